@@ -1,0 +1,22 @@
+#include "model/context.h"
+
+#include "model/message_format.h"
+
+#include <cstdarg>
+
+namespace kavro {
+
+ProgramContext& Ctx() {
+    static ProgramContext context;
+    return context;
+}
+
+void CalcLog::AppendLog(const char* format, ...) {
+    if (!on) return;
+    va_list args;
+    va_start(args, format);
+    lines.push_back(FormatMessageV(format, args));
+    va_end(args);
+}
+
+}  // namespace kavro
