@@ -52,7 +52,10 @@ bool WriteAll(int fd, const std::string& bytes) {
 SaveError WriteFileAtomic(const std::string& path, const std::string& bytes) {
     if (path.empty() || IsDirectory(path)) return SaveError::Create;
     std::string folder = FolderOf(path);
-    std::string pattern = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(path) + ".XXXXXX");
+    std::string tempName = ".";
+    tempName += FileNameOf(path);
+    tempName += ".XXXXXX";
+    std::string pattern = JoinPath(folder.empty() ? "." : folder, tempName);
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     int fd = ::mkstemp(temp.data());

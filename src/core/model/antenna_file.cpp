@@ -1,0 +1,459 @@
+#include "model/antenna_file.h"
+
+#include "editing/combined.h"
+#include "model/context.h"
+#include "model/cp1251.h"
+#include "model/file_io.h"
+#include "model/message_format.h"
+#include "model/numeric.h"
+#include "model/platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace kavro {
+
+namespace {
+
+const char* const kWiresHeader = "* Провода *";
+const char* const kSourcesHeader = "*** Источ. ***";
+const char* const kLoadsHeader = "*** Нагрузка ***";
+const char* const kSegmentationHeader = "*** Автосегм ***";
+const char* const kGroundHeader = "*G/H/M/R/AzEl/X*";
+const char* const kCombinedHeader = "$$$ Установки комб. пров. $$$ ";
+const char* const kCommentHeader = "### Коммент. ###";
+const char* const kEol = "\r\n";
+
+// ------------------------------------------------------------------ writing
+
+std::string OneLine(const std::string& s) {
+    std::string out = s;
+    std::replace(out.begin(), out.end(), '\r', ' ');
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    return out;
+}
+
+class Writer {
+public:
+    void Line(const std::string& s) { text_ += s + kEol; }
+    std::string& text() { return text_; }
+
+private:
+    std::string text_;
+};
+
+std::string N(double x) { return FormatNumber(x); }
+std::string I(long long x) { return std::to_string(x); }
+
+}  // namespace
+
+std::string DescriptionToText(const AntennaDescription& d, const GroundSettings& g, const std::string& comment) {
+    Writer w;
+    // A name starting with "*" would read back as a header line; it is written without the stars.
+    std::string name = OneLine(d.name);
+    name.erase(0, name.find_first_not_of('*') == std::string::npos ? name.size() : name.find_first_not_of('*'));
+    w.Line(name);
+    w.Line("*");
+    w.Line(FormatTrimmed(d.frequency));
+    w.Line(kWiresHeader);
+    if (d.HC > 1 || d.VC > 1)
+        w.Line(I(d.wireCount) + ",\t" + I(d.HC) + ",\t" + I(d.VC) + ",\t" + N(d.HW) + ",\t" + N(d.VW) + ",\t" + I(d.VT));
+    else
+        w.Line(I(d.wireCount));
+    for (int i = 0; i < d.wireCount; ++i) {
+        const Wire& x = d.wires[i];
+        std::string line;
+        for (double v : {x.X1, x.Y1, x.Z1, x.X2, x.Y2, x.Z2, x.R}) line += N(v) + ",\t";
+        line += IsPackedSeg(x.Seg) ? I(SegPairN(x.Seg)) + "," + I(SegPairM(x.Seg)) : I(x.Seg);
+        w.Line(line);
+    }
+    w.Line(kSourcesHeader);
+    w.Line(I(d.sourceCount) + ",\t" + I(d.identicalSources));
+    for (int i = 0; i < d.sourceCount; ++i) {
+        const Source& s = d.sources[i];
+        w.Line(OneLine(s.position) + ",\t" + N(s.phase) + ",\t" + N(s.voltage));
+    }
+    w.Line(kLoadsHeader);
+    w.Line(I(d.loadCount) + ",\t" + I(d.loadsEnabled));
+    for (int i = 0; i < d.loadCount; ++i) {
+        const Load& l = d.loads[i];
+        std::string line = OneLine(l.position) + ",\t" + I(l.type) + ",\t";
+        if (l.type == kLoadLC) {
+            line += N(l.A[0]) + ",\t" + N(l.B[0]) + ",\t" + N(l.A[1]);
+        } else if (l.type == kLoadRX) {
+            line += N(l.A[0]) + ",\t" + N(l.B[0]);
+        } else if (l.type == kLoadS) {
+            int pairs = std::clamp(l.pairCount, 0, kMaxPairs);
+            for (int p = 0; p < pairs; ++p) {
+                if (p > 0) line += ",\t";
+                line += N(l.A[p]) + ",\t" + N(l.B[p]);
+            }
+        }
+        w.Line(line);
+    }
+    w.Line(kSegmentationHeader);
+    w.Line(I(d.DM1) + ",\t" + I(d.DM2) + ",\t" + FormatTrimmed(d.SC) + ",\t" + I(d.EC));
+    w.Line(kGroundHeader);
+    w.Line(I(static_cast<unsigned>(g.groundKind)) + ",\t" + N(g.height) + ",\t" + I(static_cast<unsigned>(g.material)) +
+           ",\t" + N(g.refR) + ",\t" + I(g.backAzimuth) + ",\t" + I(g.backElevation) + ",\t" + FormatFixed(g.refX, 0));
+    if (d.combinedCount > 0) {
+        w.Line(kCombinedHeader);
+        int count = std::min(d.combinedCount, kMaxCombined);
+        w.Line(I(count));
+        for (int e = 0; e < count; ++e) {
+            const CombinedWire& c = d.combined[e];
+            std::string line = N(c.code) + ",\t" + I(static_cast<unsigned>(c.taper)) + ",\t";
+            for (int i = 0; i < 10 && c.length[i] != 0; ++i) {
+                if (i > 0) line += ",\t";
+                line += N(c.length[i]) + ",\t" + N(c.radius[i]);
+            }
+            w.Line(line);
+        }
+    }
+    if (!comment.empty()) {
+        w.Line(kCommentHeader);
+        w.text() += comment;
+    }
+    return w.text();
+}
+
+// ------------------------------------------------------------------ reading
+
+namespace {
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) {
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t lf = text.find('\n', start);
+            size_t end = lf == std::string_view::npos ? text.size() : lf;
+            std::string line;
+            line.reserve(end - start);
+            for (size_t i = start; i < end; ++i)
+                if (text[i] != '\r' && text[i] != '\x1A') line.push_back(text[i]);
+            lines_.push_back(std::move(line));
+            if (lf == std::string_view::npos) break;
+            start = lf + 1;
+        }
+    }
+
+    // The next line that does not begin with "*".
+    std::optional<std::string> NextData() {
+        while (next_ < lines_.size()) {
+            const std::string& line = lines_[next_++];
+            if (line.empty() || line[0] != '*') return line;
+        }
+        return std::nullopt;
+    }
+    // Every remaining line, whatever it begins with.
+    std::optional<std::string> NextRaw() {
+        if (next_ < lines_.size()) return lines_[next_++];
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+};
+
+// Fields of a data line split at ",", blanks and TABs at the start skipped;
+// a missing field is empty text (which evaluates to 0).
+class Fields {
+public:
+    Fields(const std::string& line, double wavelength) : wavelength_(wavelength) {
+        size_t start = 0;
+        for (;;) {
+            size_t comma = line.find(',', start);
+            std::string field = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            size_t first = field.find_first_not_of(" \t");
+            fields_.push_back(first == std::string::npos ? std::string() : field.substr(first));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    const std::string& Text(size_t i) const {  // 1-based
+        static const std::string empty;
+        return i >= 1 && i <= fields_.size() ? fields_[i - 1] : empty;
+    }
+    bool Empty(size_t i) const { return Text(i).empty(); }
+    double Num(size_t i) const { return Evaluate(Text(i), wavelength_).value; }
+    EvalResult Eval(size_t i) const { return Evaluate(Text(i), wavelength_); }
+    int Count(size_t i) const { return ReadInt(Text(i), wavelength_).value; }
+    int Signed(size_t i) const { return ReadSignedInt(Text(i), wavelength_).value; }
+
+private:
+    std::vector<std::string> fields_;
+    double wavelength_;
+};
+
+std::string Position(const std::string& field) { return CutUtf8Chars(field, kMaxPositionChars); }
+
+void ReadLoadValues(const Fields& f, Load& l) {
+    l.A.fill(kEmpty);
+    l.B.fill(kEmpty);
+    l.pairCount = 0;
+    if (l.type == kLoadLC) {
+        l.A[0] = f.Num(3);
+        l.B[0] = f.Num(4);
+        l.A[1] = f.Num(5);
+    } else if (l.type == kLoadRX) {
+        l.A[0] = f.Num(3);
+        l.B[0] = f.Num(4);
+    } else if (l.type == kLoadS) {
+        int p = 0;
+        while (p < kMaxPairs && !f.Empty(3 + 2 * p)) {
+            l.A[p] = f.Num(3 + 2 * p);
+            l.B[p] = f.Num(4 + 2 * p);
+            ++p;
+        }
+        l.pairCount = p;
+    }
+}
+
+void ReadCombined(LineReader& in, AntennaDescription& d, double wavelength) {
+    auto countLine = in.NextData();
+    if (!countLine) return;
+    int count = std::min(Fields(*countLine, wavelength).Count(1), kMaxCombined);
+    d.combinedCount = 0;
+    for (int e = 0; e < count; ++e) {
+        auto line = in.NextData();
+        if (!line) break;
+        Fields f(*line, wavelength);
+        CombinedWire c;
+        c.code = f.Num(1);
+        c.taper = f.Count(2);
+        if (c.taper > 3) c.taper = 0;
+        c.radius.fill(0.007);
+        for (int i = 0; i < 10 && !f.Empty(3 + 2 * i); ++i) {
+            c.length[i] = f.Num(3 + 2 * i);
+            c.radius[i] = f.Num(4 + 2 * i);
+        }
+        d.combined[e] = c;
+        d.combinedCount = e + 1;
+    }
+    NormaliseCombined(d);
+}
+
+void ReadRest(LineReader& in, AntennaDescription& d, std::string& comment, double wavelength) {
+    while (auto line = in.NextData()) {
+        if (line->rfind("$$$", 0) == 0) {
+            ReadCombined(in, d, wavelength);
+        } else if (line->rfind("###", 0) == 0) {
+            while (auto raw = in.NextRaw()) comment += *raw + kEol;
+            return;
+        }
+    }
+}
+
+void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::string& comment) {
+    auto name = in.NextData();
+    if (!name) return;
+    d.name = CutUtf8Chars(*name, kMaxNameChars);
+
+    auto freqLine = in.NextData();
+    if (!freqLine) return;
+    double wavelength = Ctx().wavelength;
+    d.frequency = Evaluate(*freqLine, wavelength).value;
+    // "R" in the rest of the text is the wavelength of the antenna's own frequency.
+    if (d.frequency != 0 && std::isfinite(WavelengthOf(d.frequency))) wavelength = WavelengthOf(d.frequency);
+
+    auto countLine = in.NextData();
+    if (!countLine) return;
+    {
+        Fields f(*countLine, wavelength);
+        int wires = std::min(f.Count(1), kMaxWires);
+        if (!f.Empty(2)) {
+            d.HC = f.Count(2);
+            d.VC = f.Count(3);
+            d.HW = f.Num(4);
+            d.VW = f.Num(5);
+            d.VT = f.Count(6);
+            if (d.HC <= 0 || d.VC <= 0) d.HC = d.VC = 1;
+        } else {
+            d.VT = 0;
+            d.HC = d.VC = 1;
+        }
+        if (d.HC == 1 && d.VC == 1 && d.frequency != 0) d.HW = d.VW = WavelengthOf(d.frequency);
+        d.wireCount = 0;
+        for (int i = 0; i < wires; ++i) {
+            auto line = in.NextData();
+            if (!line) return;
+            Fields w(*line, wavelength);
+            Wire& x = d.wires[i];
+            x = Wire();
+            x.X1 = w.Num(1);
+            x.Y1 = w.Num(2);
+            x.Z1 = w.Num(3);
+            x.X2 = w.Num(4);
+            x.Y2 = w.Num(5);
+            x.Z2 = w.Num(6);
+            x.R = w.Num(7);
+            x.Seg = w.Signed(8);
+            if (!w.Empty(9)) {
+                int m = w.Signed(9);
+                if (m != 0) {
+                    long long n = std::llabs(static_cast<long long>(x.Seg));
+                    long long am = std::llabs(static_cast<long long>(m));
+                    x.Seg = PackSeg(static_cast<int>(std::min(n, 0x7FFFLL)), static_cast<int>(std::min(am, 0x7FFFLL)));
+                }
+            }
+            d.wireCount = i + 1;
+        }
+    }
+
+    auto sourceHeader = in.NextData();
+    if (!sourceHeader) return;
+    {
+        Fields f(*sourceHeader, wavelength);
+        int count = std::min(f.Count(1), kMaxSources);
+        d.identicalSources = f.Count(2) != 0 ? 1 : 0;
+        d.sourceCount = 0;
+        for (int i = 0; i < count; ++i) {
+            auto line = in.NextData();
+            if (!line) return;
+            Fields s(*line, wavelength);
+            Source& src = d.sources[i];
+            src = Source();
+            src.position = Position(s.Text(1));
+            src.phase = s.Num(2);
+            src.voltage = s.Num(3);
+            d.sourceCount = i + 1;
+        }
+    }
+
+    auto loadHeader = in.NextData();
+    if (!loadHeader) return;
+    {
+        Fields f(*loadHeader, wavelength);
+        int count = std::min(f.Count(1), kMaxLoads);
+        d.loadsEnabled = f.Count(2) != 0 ? 1 : 0;
+        d.loadCount = 0;
+        for (int i = 0; i < count; ++i) {
+            auto line = in.NextData();
+            if (!line) return;
+            Fields l(*line, wavelength);
+            Load& load = d.loads[i];
+            load = Load();
+            load.position = Position(l.Text(1));
+            load.type = l.Count(2);
+            ReadLoadValues(l, load);
+            d.loadCount = i + 1;
+        }
+    }
+
+    auto segLine = in.NextData();
+    if (!segLine) {
+        d.DM1 = 400;
+        d.DM2 = 40;
+        d.EC = 1;
+        d.SC = 2.0;
+        return;
+    }
+    {
+        Fields f(*segLine, wavelength);
+        d.DM1 = f.Count(1);
+        d.DM2 = f.Count(2);
+        d.SC = f.Num(3);
+        d.EC = f.Count(4);
+        if (d.DM1 <= 0) d.DM1 = 400;
+        if (d.DM2 <= 0) d.DM2 = 40;
+        if (!(d.SC > 1 && d.SC <= 3)) d.SC = 2.0;
+        if (d.EC <= 0) d.EC = 1;
+    }
+
+    auto groundLine = in.NextData();
+    if (!groundLine) return;
+    {
+        Fields f(*groundLine, wavelength);
+        g.groundKind = f.Count(1);
+        if (g.groundKind > 2) g.groundKind = 0;
+        g.height = f.Num(2);
+        if (!f.Empty(3)) {
+            g.material = f.Count(3);
+            if (g.material < 0 || g.material > 6) g.material = 0;
+            if (!f.Empty(4)) {
+                EvalResult r = f.Eval(4);
+                g.refR = r.value;
+                if (r.ok) {
+                    g.backAzimuth = static_cast<uint16_t>(std::min(f.Count(5), 359));
+                    g.backElevation = static_cast<uint16_t>(std::min(f.Count(6), 179));
+                    if (!f.Empty(7)) g.refX = f.Num(7);
+                }
+            }
+        } else {
+            g.material = 0;
+        }
+    }
+
+    ReadRest(in, d, comment, wavelength);
+}
+
+}  // namespace
+
+std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g) {
+    std::string comment;
+    LineReader in(text);
+    ReadBody(in, d, g, comment);
+    d.modified = 0;
+    d.geometryDirty = 1;
+    return comment;
+}
+
+// ------------------------------------------------------------------ files
+
+bool LoadAntennaFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
+                     Platform& platform) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        platform.ShowError("'%s' Этого файла нет!", path.c_str());
+        return false;
+    }
+    // Read into scratch records first so nothing changes unless the read completes.
+    auto scratch = std::make_unique<AntennaDescription>();
+    GroundSettings ground = g;
+    ground.ResetReference();
+    double wavelength = Ctx().wavelength;
+    Ctx().wavelength = WavelengthOf(scratch->frequency);
+    std::string text = TextToDescription(Cp1251ToUtf8(*bytes), *scratch, ground);
+    d = *scratch;
+    g = ground;
+    comment = std::move(text);
+    Ctx().wavelength = d.frequency != 0 ? WavelengthOf(d.frequency) : wavelength;
+    d.modified = 0;
+    return true;
+}
+
+bool SaveAntennaFile(const std::string& path, AntennaDescription& d, const GroundSettings& g,
+                     const std::string& comment, Platform& platform) {
+    bool lossy = false;
+    std::string bytes = Utf8ToCp1251(DescriptionToText(d, g, comment), &lossy);
+    switch (WriteFileAtomic(path, bytes)) {
+        case SaveError::Create:
+            platform.ShowError("'%s' не могу создать!", path.c_str());
+            return false;
+        case SaveError::Write:
+            platform.ShowError("'%s' ошибка при создании!", path.c_str());
+            return false;
+        case SaveError::None:
+            break;
+    }
+    d.modified = 0;
+    if (lossy)
+        platform.ShowInfo("'%s': символы, которых нет в кодировке Windows-1251, записаны как \"?\"", path.c_str());
+    return true;
+}
+
+bool ConfirmDiscard(AntennaDescription& d, Platform& platform, const std::function<bool()>& save) {
+    if (!d.modified || d.wireCount < 1) return true;
+    switch (platform.AskYesNoCancelText("Kavro", "Файл изменен. Сохранить изменения?")) {
+        case Answer::Yes: return save ? save() : false;
+        case Answer::No: d.modified = 0; return true;
+        case Answer::Cancel: return false;
+    }
+    return false;
+}
+
+}  // namespace kavro
