@@ -248,20 +248,24 @@ void ReadRest(LineReader& in, AntennaDescription& d, std::string& comment, doubl
     }
 }
 
-void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::string& comment) {
+// Reads the sections in order; returns false when the text ended before the
+// segmentation line.
+bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::string& comment) {
+    // Counts start at zero so that sections the text does not reach stay empty.
+    d.wireCount = d.sourceCount = d.loadCount = d.combinedCount = 0;
     auto name = in.NextData();
-    if (!name) return;
+    if (!name) return false;
     d.name = CutUtf8Chars(*name, kMaxNameChars);
 
     auto freqLine = in.NextData();
-    if (!freqLine) return;
+    if (!freqLine) return false;
     double wavelength = Ctx().wavelength;
     d.frequency = Evaluate(*freqLine, wavelength).value;
     // "R" in the rest of the text is the wavelength of the antenna's own frequency.
     if (d.frequency != 0 && std::isfinite(WavelengthOf(d.frequency))) wavelength = WavelengthOf(d.frequency);
 
     auto countLine = in.NextData();
-    if (!countLine) return;
+    if (!countLine) return false;
     {
         Fields f(*countLine, wavelength);
         int wires = std::min(f.Count(1), kMaxWires);
@@ -280,7 +284,7 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
         d.wireCount = 0;
         for (int i = 0; i < wires; ++i) {
             auto line = in.NextData();
-            if (!line) return;
+            if (!line) return false;
             Fields w(*line, wavelength);
             Wire& x = d.wires[i];
             x = Wire();
@@ -305,7 +309,7 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     }
 
     auto sourceHeader = in.NextData();
-    if (!sourceHeader) return;
+    if (!sourceHeader) return false;
     {
         Fields f(*sourceHeader, wavelength);
         int count = std::min(f.Count(1), kMaxSources);
@@ -313,7 +317,7 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
         d.sourceCount = 0;
         for (int i = 0; i < count; ++i) {
             auto line = in.NextData();
-            if (!line) return;
+            if (!line) return false;
             Fields s(*line, wavelength);
             Source& src = d.sources[i];
             src = Source();
@@ -325,7 +329,7 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     }
 
     auto loadHeader = in.NextData();
-    if (!loadHeader) return;
+    if (!loadHeader) return false;
     {
         Fields f(*loadHeader, wavelength);
         int count = std::min(f.Count(1), kMaxLoads);
@@ -333,7 +337,7 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
         d.loadCount = 0;
         for (int i = 0; i < count; ++i) {
             auto line = in.NextData();
-            if (!line) return;
+            if (!line) return false;
             Fields l(*line, wavelength);
             Load& load = d.loads[i];
             load = Load();
@@ -345,13 +349,7 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     }
 
     auto segLine = in.NextData();
-    if (!segLine) {
-        d.DM1 = 400;
-        d.DM2 = 40;
-        d.EC = 1;
-        d.SC = 2.0;
-        return;
-    }
+    if (!segLine) return false;
     {
         Fields f(*segLine, wavelength);
         d.DM1 = f.Count(1);
@@ -365,7 +363,7 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     }
 
     auto groundLine = in.NextData();
-    if (!groundLine) return;
+    if (!groundLine) return true;
     {
         Fields f(*groundLine, wavelength);
         g.groundKind = f.Count(1);
@@ -389,6 +387,15 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     }
 
     ReadRest(in, d, comment, wavelength);
+    return true;
+}
+
+// Entries beyond the counts are cleared so that rows of an earlier antenna never come back.
+void ClearBeyondCounts(AntennaDescription& d) {
+    for (int i = d.wireCount; i < kMaxWires; ++i) d.wires[i] = Wire();
+    for (int i = d.sourceCount; i < kMaxSources; ++i) d.sources[i] = Source();
+    for (int i = d.loadCount; i < kMaxLoads; ++i) d.loads[i] = Load();
+    for (int i = d.combinedCount; i < kMaxCombined; ++i) d.combined[i] = CombinedWire();
 }
 
 }  // namespace
@@ -396,7 +403,13 @@ void ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
 std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g) {
     std::string comment;
     LineReader in(text);
-    ReadBody(in, d, g, comment);
+    if (!ReadBody(in, d, g, comment)) {
+        d.DM1 = 400;
+        d.DM2 = 40;
+        d.EC = 1;
+        d.SC = 2.0;
+    }
+    ClearBeyondCounts(d);
     d.modified = 0;
     d.geometryDirty = 1;
     return comment;

@@ -1,0 +1,34 @@
+// Fuzz entry: the antenna text reader must take any bytes without crashing,
+// hanging or reading out of bounds, and what it reads must write and read back.
+
+#include "model/antenna.h"
+#include "model/antenna_file.h"
+#include "model/cp1251.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text = kavro::Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto d = std::make_unique<kavro::AntennaDescription>();
+    kavro::GroundSettings g;
+    std::string comment = kavro::TextToDescription(text, *d, g);
+
+    // Counts stay within their tables.
+    if (d->wireCount < 0 || d->wireCount > kavro::kMaxWires || d->sourceCount < 0 ||
+        d->sourceCount > kavro::kMaxSources || d->loadCount < 0 || d->loadCount > kavro::kMaxLoads ||
+        d->combinedCount < 0 || d->combinedCount > kavro::kMaxCombined)
+        std::abort();
+
+    // Writing what was read must not crash, and reading it again gives the same counts.
+    std::string again = kavro::DescriptionToText(*d, g, comment);
+    auto e = std::make_unique<kavro::AntennaDescription>();
+    kavro::GroundSettings h;
+    kavro::TextToDescription(again, *e, h);
+    if (e->wireCount != d->wireCount || e->sourceCount != d->sourceCount || e->loadCount != d->loadCount)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,291 @@
+#include "model/antenna_file.h"
+#include "model/context.h"
+#include "model/cp1251.h"
+#include "model/file_io.h"
+#include "model/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace kavro {
+namespace {
+
+// A scratch folder removed after each test.
+class AntennaFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kavro_file_test_XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        d_ = std::make_unique<AntennaDescription>();
+        ResetDescription(*d_, g_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // Reads a UTF-8 text with LF line ends as a file would give it.
+    std::string Read(const std::string& lfText) {
+        std::string crlf;
+        for (char c : lfText) {
+            if (c == '\n') crlf += '\r';
+            crlf += c;
+        }
+        ResetDescription(*d_, g_);
+        return TextToDescription(crlf, *d_, g_);
+    }
+
+    std::string dir_;
+    std::unique_ptr<AntennaDescription> d_;
+    GroundSettings g_;
+    RecordingPlatform platform_;
+};
+
+TEST_F(AntennaFileTest, ReferenceFileConvertsByteForByte) {
+    std::string source = std::string(KAVRO_SOURCE_DIR) + "/tests/data/reference_dipole.kva";
+    std::string comment;
+    ASSERT_TRUE(LoadAntennaFile(source, *d_, g_, comment, platform_));
+    EXPECT_EQ(d_->name, "Dipole");
+    EXPECT_EQ(d_->wires[0].Seg, -1);
+    EXPECT_EQ(g_.groundKind, 2);
+    EXPECT_DOUBLE_EQ(g_.height, 10.0);
+    EXPECT_EQ(d_->modified, 0);
+    ASSERT_TRUE(SaveAntennaFile(Path("out.kva"), *d_, g_, comment, platform_));
+    EXPECT_EQ(*ReadFileBytes(Path("out.kva")), *ReadFileBytes(source));
+    EXPECT_TRUE(platform_.shown.empty());
+}
+
+TEST_F(AntennaFileTest, ExpressionsUseTheFilesOwnWavelength) {
+    Read("Vertical\n*\n7.0\n* Провода *\n1\n0,0,0,0,0,R/4,3*I/2,\t-1\n*** Источ. ***\n1,1\nw1b,0,1\n");
+    double lambda = 299.8 / 7.0;
+    EXPECT_DOUBLE_EQ(d_->wires[0].Z2, lambda / 4);
+    EXPECT_DOUBLE_EQ(d_->wires[0].R, 0.0381);
+    EXPECT_DOUBLE_EQ(d_->HW, lambda);
+    EXPECT_EQ(d_->sources[0].position, "w1b");
+}
+
+TEST_F(AntennaFileTest, NumberFormsInTheFile) {
+    d_->name = "Forms";
+    d_->wireCount = 1;
+    d_->wires[0] = Wire{0, 0, 0, 1.5, 0, 0.0005, 0.001, PackSeg(600, 60)};
+    d_->loadCount = 2;
+    d_->loads[0].type = kLoadRX;
+    d_->loads[0].position = "w1c";
+    d_->loads[0].A[0] = 10;
+    d_->loads[0].B[0] = kEmpty;
+    d_->loads[1].type = kLoadS;
+    d_->loads[1].position = "w1b";
+    std::string text = DescriptionToText(*d_, g_, "");
+    EXPECT_NE(text.find("0.0,\t0.0,\t0.0,\t1.5,\t0.0,\t5.000e-04,\t0.001,\t600,60\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("w1c,\t1,\t10.0,\t\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("w1b,\t2,\t\r\n"), std::string::npos) << text;
+
+    auto back = std::make_unique<AntennaDescription>();
+    GroundSettings g;
+    TextToDescription(text, *back, g);
+    EXPECT_EQ(back->wires[0].Seg, PackSeg(600, 60));
+    EXPECT_DOUBLE_EQ(back->wires[0].Z2, 0.0005);
+    EXPECT_DOUBLE_EQ(back->loads[0].B[0], 0);  // an empty field reads as 0
+    EXPECT_EQ(back->loads[1].pairCount, 0);
+    for (int i = 0; i < kMaxPairs; ++i) EXPECT_TRUE(IsEmpty(back->loads[1].A[i]) && IsEmpty(back->loads[1].B[i]));
+}
+
+TEST_F(AntennaFileTest, StackingRoundTrip) {
+    d_->wireCount = 1;
+    d_->wires[0] = Wire{0, -1, 5, 0, 1, 5, 0.001, 0};
+    d_->HC = 2;
+    d_->VC = 3;
+    d_->HW = 7.5;
+    d_->VW = 4.25;
+    d_->VT = 1;
+    std::string text = DescriptionToText(*d_, g_, "");
+    EXPECT_NE(text.find("1,\t2,\t3,\t7.5,\t4.25,\t1\r\n"), std::string::npos);
+    auto back = std::make_unique<AntennaDescription>();
+    GroundSettings g;
+    TextToDescription(text, *back, g);
+    EXPECT_EQ(back->HC, 2);
+    EXPECT_EQ(back->VC, 3);
+    EXPECT_DOUBLE_EQ(back->HW, 7.5);
+    EXPECT_DOUBLE_EQ(back->VW, 4.25);
+    EXPECT_EQ(back->VT, 1);
+    d_->HC = d_->VC = 1;
+    EXPECT_NE(DescriptionToText(*d_, g_, "").find("* Провода *\r\n1\r\n"), std::string::npos);
+}
+
+TEST_F(AntennaFileTest, OlderAndShortTextsKeepDefaults) {
+    g_.groundKind = 1;
+    g_.height = 3;
+    // Ends right after the wires: no sources, no loads, default segmentation, ground as it was.
+    d_->DM1 = 5;
+    GroundSettings before = g_;
+    std::string text = "Short\r\n*\r\n14.05\r\n1\r\n0,0,0,0,0,5,0.001,0\r\n";
+    TextToDescription(text, *d_, g_);
+    EXPECT_EQ(d_->wireCount, 1);
+    EXPECT_EQ(d_->sourceCount, 0);
+    EXPECT_EQ(d_->loadCount, 0);
+    EXPECT_EQ(d_->DM1, 400);
+    EXPECT_EQ(d_->DM2, 40);
+    EXPECT_EQ(g_.groundKind, before.groundKind);
+    EXPECT_DOUBLE_EQ(g_.height, before.height);
+
+    // A ground line without material and reference fields: material 0, the rest kept.
+    g_.refR = 75;
+    g_.material = 3;
+    Read("Old\n*\n14.05\n0\n0,1\n0,1\n0,0,0\n1,5.5\n");
+    EXPECT_EQ(d_->DM1, 400);  // a zero DM1 falls back
+    EXPECT_EQ(d_->EC, 1);
+    EXPECT_DOUBLE_EQ(d_->SC, 2.0);
+    EXPECT_EQ(g_.groundKind, 1);
+    EXPECT_DOUBLE_EQ(g_.height, 5.5);
+    EXPECT_EQ(g_.material, 0);
+    EXPECT_DOUBLE_EQ(g_.refR, 50);  // reset before reading, not read
+
+    // A reference that does not evaluate stops the back sector from being read.
+    Read("X\n*\n14.05\n0\n0,1\n0,1\n400,40,2,1\n0,20,2,abc,10,20,30\n");
+    EXPECT_EQ(g_.material, 2);
+    EXPECT_EQ(g_.backAzimuth, 120);
+    EXPECT_DOUBLE_EQ(g_.refX, 0);
+
+    // Out-of-range values fall back or are kept within range.
+    Read("X\n*\n14.05\n0\n0,1\n0,1\n400,40,5,0\n3,20,9,75,400,200,-5\n");
+    EXPECT_DOUBLE_EQ(d_->SC, 2.0);
+    EXPECT_EQ(d_->EC, 1);
+    EXPECT_EQ(g_.groundKind, 0);
+    EXPECT_EQ(g_.material, 0);
+    EXPECT_DOUBLE_EQ(g_.refR, 75);
+    EXPECT_EQ(g_.backAzimuth, 359);
+    EXPECT_EQ(g_.backElevation, 179);
+    EXPECT_DOUBLE_EQ(g_.refX, -5);
+}
+
+TEST_F(AntennaFileTest, CountsAndPairsFromTheReader) {
+    Read("Big\n*\n14.05\n600\n0,0,0,0,0,1,0.001,60,600\n");
+    EXPECT_EQ(d_->wireCount, 1);  // only the lines present count
+    // The reader packs any non-zero second number without the N > M test.
+    EXPECT_EQ(d_->wires[0].Seg, PackSeg(60, 600));
+
+    Read("S\n*\n14.05\n0\n0,1\n3,1\nw1c,2,1,2,3,4,,6,7\n7,9\nw1b,2,1,2,3\n");
+    ASSERT_EQ(d_->loadCount, 3);
+    EXPECT_EQ(d_->loads[0].pairCount, 2);  // stops at the first empty A field
+    EXPECT_TRUE(IsEmpty(d_->loads[0].A[2]));
+    EXPECT_EQ(d_->loads[2].pairCount, 2);
+    EXPECT_DOUBLE_EQ(d_->loads[2].B[1], 0);  // a missing B reads as 0
+    EXPECT_EQ(d_->loads[1].type, 9);  // unknown types are kept with no values
+    EXPECT_TRUE(IsEmpty(d_->loads[1].A[0]));
+}
+
+TEST_F(AntennaFileTest, CombinedWiresAndComment) {
+    std::string comment = Read(
+        "C\n*\n14.05\n1\n0,0,0,0,0,10,-0.001,0\n0,1\n0,1\n400,40,2,1\n0,20,0,50,120,60,0\n"
+        "$$$ Установки комб. пров. $$$ \n1\n-0.001,1,1.5,0.002,2.5\n"
+        "### Коммент. ###\nfirst line\n* starred line\n");
+    ASSERT_EQ(d_->combinedCount, 1);
+    const CombinedWire& c = d_->combined[0];
+    EXPECT_EQ(c.taper, 1);
+    EXPECT_DOUBLE_EQ(c.length[0], 1.5);
+    EXPECT_DOUBLE_EQ(c.length[1], kRestOfWire);  // the last length becomes "the rest"
+    EXPECT_DOUBLE_EQ(c.radius[1], 0.002);         // an empty radius repeats the previous one
+    EXPECT_EQ(comment, "first line\r\n* starred line\r\n");
+
+    std::string text = DescriptionToText(*d_, g_, comment);
+    EXPECT_NE(text.find("$$$ Установки комб. пров. $$$ \r\n1\r\n-0.001,\t1,\t1.5,\t0.002,\t99999.9,\t0.002\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("### Коммент. ###\r\nfirst line\r\n* starred line\r\n"), std::string::npos);
+    auto back = std::make_unique<AntennaDescription>();
+    GroundSettings g;
+    EXPECT_EQ(TextToDescription(text, *back, g), comment);
+    EXPECT_EQ(DescriptionToText(*back, g, comment), text);
+}
+
+TEST_F(AntennaFileTest, LongLinesAndStarredNames) {
+    std::string longComment(5000, 'x');
+    d_->name = "**Star";
+    d_->wireCount = 1;
+    d_->wires[0] = Wire{0, 0, 0, 0, 0, 5, 0.001, 0};
+    std::string text = DescriptionToText(*d_, g_, longComment + "\r\n");
+    auto back = std::make_unique<AntennaDescription>();
+    GroundSettings g;
+    EXPECT_EQ(TextToDescription(text, *back, g), longComment + "\r\n");
+    EXPECT_EQ(back->name, "Star");  // written without the stars so the file stays aligned
+    EXPECT_EQ(back->wireCount, 1);
+}
+
+TEST_F(AntennaFileTest, MissingFileLeavesDescriptionUntouched) {
+    d_->name = "Keep";
+    d_->modified = 1;
+    std::string comment = "c";
+    EXPECT_FALSE(LoadAntennaFile(Path("none.kva"), *d_, g_, comment, platform_));
+    ASSERT_EQ(platform_.shown.size(), 1u);
+    EXPECT_EQ(platform_.shown[0].kind, "error");
+    EXPECT_EQ(platform_.shown[0].text, "'" + Path("none.kva") + "' Этого файла нет!");
+    EXPECT_EQ(d_->name, "Keep");
+    EXPECT_EQ(comment, "c");
+    EXPECT_EQ(d_->modified, 1);
+}
+
+TEST_F(AntennaFileTest, SaveFailuresKeepModifiedAndTheOldFile) {
+    d_->modified = 1;
+    std::string bad = Path("missing/dir/a.kva");
+    EXPECT_FALSE(SaveAntennaFile(bad, *d_, g_, "", platform_));
+    EXPECT_EQ(platform_.shown.back().text, "'" + bad + "' не могу создать!");
+    EXPECT_EQ(d_->modified, 1);
+
+    // A successful save replaces the old file whole and leaves no temporary behind.
+    ASSERT_TRUE(WriteFileAtomic(Path("a.kva"), "old") == SaveError::None);
+    ASSERT_TRUE(SaveAntennaFile(Path("a.kva"), *d_, g_, "", platform_));
+    EXPECT_EQ(d_->modified, 0);
+    EXPECT_NE(*ReadFileBytes(Path("a.kva")), "old");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(AntennaFileTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+    d_->name = "Антенна €✓";
+    ASSERT_TRUE(SaveAntennaFile(Path("q.kva"), *d_, g_, "", platform_));
+    ASSERT_EQ(platform_.shown.size(), 1u);  // told once
+    EXPECT_EQ(platform_.shown[0].kind, "info");
+    std::string comment;
+    ASSERT_TRUE(LoadAntennaFile(Path("q.kva"), *d_, g_, comment, platform_));
+    EXPECT_EQ(d_->name, "Антенна €?");
+}
+
+TEST_F(AntennaFileTest, ConfirmDiscard) {
+    int saves = 0;
+    auto save = [&] { ++saves; return saves == 1 ? false : true; };
+    // Without changes or without wires: no question.
+    EXPECT_TRUE(ConfirmDiscard(*d_, platform_, save));
+    d_->modified = 1;
+    EXPECT_TRUE(ConfirmDiscard(*d_, platform_, save));
+    EXPECT_TRUE(platform_.shown.empty());
+
+    d_->wireCount = 1;
+    platform_.replies = {Answer::Yes, Answer::Yes, Answer::No, Answer::Cancel};
+    EXPECT_FALSE(ConfirmDiscard(*d_, platform_, save));  // the save failed: stop
+    EXPECT_TRUE(ConfirmDiscard(*d_, platform_, save));   // saved
+    EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(ConfirmDiscard(*d_, platform_, save));  // No: modified cleared
+    EXPECT_EQ(d_->modified, 0);
+    d_->modified = 1;
+    EXPECT_FALSE(ConfirmDiscard(*d_, platform_, save));  // Cancel
+    ASSERT_EQ(platform_.shown.size(), 4u);
+    EXPECT_EQ(platform_.shown[0].caption, "Kavro");
+    EXPECT_EQ(platform_.shown[0].text, "Файл изменен. Сохранить изменения?");
+}
+
+TEST(Cp1251, RoundTripOfEveryByte) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        if (b != 0x98) all.push_back(static_cast<char>(b));
+    bool lossy = true;
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all), &lossy), all);
+    EXPECT_FALSE(lossy);
+    EXPECT_EQ(Cp1251ToUtf8("\xCF\xF0\xEE\xE2\xEE\xE4\xE0"), "Провода");
+    EXPECT_EQ(Utf8ToCp1251("a\xE2\x9C\x93\xFF", &lossy), "a??");  // a check mark and a stray byte
+    EXPECT_TRUE(lossy);
+}
+
+}  // namespace
+}  // namespace kavro
