@@ -1,0 +1,92 @@
+// Drives kavro-cli as a user or a script would: exit codes, outputs, files.
+
+#include "model/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace kavro {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;  // stdout and stderr together
+};
+
+CliRun Cli(const std::string& args) {
+    std::string command = std::string(KAVRO_CLI_PATH) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Src(const std::string& rel) { return std::string(KAVRO_SOURCE_DIR) + "/" + rel; }
+
+TEST(Cli, ConvertKeepsReferenceAndExamplesByteForByte) {
+    std::string out = testing::TempDir() + "/kavro_cli_convert.kva";
+    for (const char* file : {"tests/data/reference_dipole.kva", "examples/dipole.kva", "examples/yagi3_14150.kva",
+                             "examples/vertical_quarter.kva", "examples/loaded_vertical.kva"}) {
+        CliRun r = Cli("convert " + Src(file) + " " + out);
+        ASSERT_EQ(r.code, 0) << file << ": " << r.out;
+        EXPECT_EQ(*ReadFileBytes(out), *ReadFileBytes(Src(file))) << file;
+    }
+    std::filesystem::remove(out);
+}
+
+TEST(Cli, InfoSummarisesAnExample) {
+    CliRun r = Cli("info " + Src("examples/yagi3_14150.kva"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* part : {"Yagi 3 el 14.15 MHz", "Frequency:       14.15 MHz", "Wires:           3",
+                             "Sources:         1", "Реальная, height 15.0 m", "Reference Z:     50.00+j0.00"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+}
+
+TEST(Cli, ErrorsAreOneClearLineAndNonZero) {
+    const struct {
+        const char* args;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"", 2, "usage"},
+        {"frobnicate", 2, "unknown command"},
+        {"info", 2, "expects one antenna file"},
+        {"info /nonexistent/a.kva", 2, "Этого файла нет!"},
+        {"info --bogus x.kva", 2, "unknown option"},
+        {"convert /nonexistent/a.kva /tmp/b.kva", 2, "Этого файла нет!"},
+        {"convert only-one.kva", 2, "expects an input and an output file"},
+        {"info --help", 0, "usage: kavro-cli info"},
+        {"convert --help", 0, "usage: kavro-cli convert"},
+        {"--help", 0, "commands:"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
+    }
+    CliRun r = Cli("convert " + Src("examples/dipole.kva") + " /nonexistent/dir/out.kva");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("не могу создать!"), std::string::npos) << r.out;
+}
+
+TEST(Cli, ReadsAnyBytesWithoutCrashing) {
+    std::string path = testing::TempDir() + "/kavro_cli_junk.kva";
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) % 256));
+    ASSERT_EQ(WriteFileAtomic(path, junk), SaveError::None);
+    EXPECT_EQ(Cli("info " + path).code, 0);
+    // A directory is not an antenna file.
+    EXPECT_EQ(Cli("info " + testing::TempDir()).code, 2);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace kavro
