@@ -277,7 +277,7 @@ TEST_F(SettingsFileTest, ReadOnlyProgramFolderMovesSettingsAway) {
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
     std::string path = SettingsPath(dir_);
     EXPECT_NE(path, ini_);
-    EXPECT_EQ(path.size() >= 17 ? path.substr(path.size() - 16) : path, "/kavro/Kavro.ini");
+    EXPECT_TRUE(path.ends_with("/kavro/Kavro.ini")) << path;
 }
 
 }  // namespace

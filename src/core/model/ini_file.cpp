@@ -21,6 +21,16 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about "x" + std::string(...) chains.
+std::string Wrap(char open, std::string_view s, char close) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.push_back(open);
+    out.append(s);
+    out.push_back(close);
+    return out;
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // Values that begin or end with a blank, or that are themselves quoted, are
@@ -29,7 +39,7 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 std::string EncodeValue(std::string_view value) {
     bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
     bool padded = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
-    if (quoted || padded) return "\"" + std::string(value) + "\"";
+    if (quoted || padded) return Wrap('"', value, '"');
     return std::string(value);
 }
 
@@ -103,7 +113,7 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     long header = FindSection(section);
     if (header < 0) {
         if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(Line{});
-        lines_.push_back(Line{Kind::Section, "[" + std::string(section) + "]", std::string(section)});
+        lines_.push_back(Line{Kind::Section, Wrap('[', section, ']'), std::string(section)});
         lines_.push_back(Line{Kind::Key, std::string(key) + "=" + encoded, std::string(key)});
         return true;
     }
