@@ -1,0 +1,192 @@
+#pragma once
+// The moment-method engine: segmentation of the working copy into pulses,
+// the kernel integrals, the impedance matrix with its factorisation, the
+// excitation, the currents and the source report.
+//
+// An Engine owns its state; several engines may live side by side (sweeps,
+// tests). Every run receives the log and the result it writes to.
+
+#include "engine/engine_state.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+struct AntennaDescription;
+struct GroundSettings;
+struct CalcLog;
+class Platform;
+class CRes;
+
+// The value of one kernel integral, psi = re + j im.
+struct Psi {
+    double re = 0;
+    double im = 0;
+};
+
+struct CurrentPolarValue {
+    double magnitude = 0;
+    double phase = 0;  // degrees, in (-180, 180]
+};
+
+// Magnitude and phase of a current.
+CurrentPolarValue currentPolar(double re, double im);
+
+// A piece of a description wire before its segment code is resolved.
+struct WirePiece {
+    std::array<double, 3> end1{};
+    std::array<double, 3> end2{};
+    double radius = 0;
+    int code = 0;
+};
+
+// Splits a wire of the description by a combined-wire entry (pieces from end 1 to
+// end 2, with their segment codes resolved for the automatic rules).
+struct CombinedWire;
+std::vector<WirePiece> SplitCombined(const std::array<double, 3>& end1, const std::array<double, 3>& end2, int seg,
+                                     const CombinedWire& entry, double lambda, int DM2);
+
+// Loss resistance (ohm) of one straight piece of length D and radius a in the
+// given material (1..6) at f MHz; 0 for the ideal material.
+double PieceLossResistance(int material, double D, double a, double f);
+
+// Impedance of an LC load (L in uH, C in pF, quality Q of the coil) at f MHz.
+// `ok` is false when L and C are both 0. An ideal tank at exact resonance is a
+// large finite open circuit.
+struct LoadImpedance {
+    double R = 0, X = 0;
+    bool ok = true;
+};
+LoadImpedance LcLoadImpedance(double L, double C, double Q, double f);
+// Impedance of a rational load sum(a_i s^i) / sum(b_i s^i), s = j 2 pi f 10^6,
+// with n coefficients per row. `ok` is false without coefficients or with a
+// zero denominator.
+LoadImpedance RationalLoadImpedance(const std::array<double, 12>& a, const std::array<double, 12>& b, int n,
+                                    double f);
+// The resistance that stands for an open circuit in the matrix.
+inline constexpr double kOpenCircuitOhms = 1e12;
+
+// Factorises the n x n single-precision matrix (row-major, re and im separate)
+// in place by Gaussian elimination with partial pivoting; pivots[K] (1..n-1)
+// records the exchanged row of step K. Returns 0 on success, else the 1-based
+// step whose pivot was exactly zero.
+int FactorMatrix(float* re, float* im, int n, int* pivots);
+// Solves with a factorised matrix; x holds the right-hand side on entry and the
+// solution on return (1-based, n + 1 entries each).
+void SolveFactored(const float* re, const float* im, int n, const int* pivots, double* xr, double* xi);
+
+class Engine {
+public:
+    Engine();
+
+    // Sets the pulse limit (clamped to 1..8192) and releases the tables of
+    // earlier runs; returns the effective limit. Nothing is allocated up front.
+    int allocateEngine(int maxPulses);
+    int maxPulses() const { return s_.maxPulses; }
+
+    // Segments the working copy (wavelength, working wires, junctions, pulses,
+    // positions, loads and sources). False on failure, with the reason in the
+    // log or in an information box.
+    bool segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log, Platform& platform);
+
+    // Copies the real-ground media into the engine (part of the segmentation).
+    void copyMediaToEngine(const GroundSettings& g);
+
+    // Fills and factors the matrix when nothing is solved yet, solves for the
+    // sources and writes the source report. The first source's frequency, R, X
+    // and SWR go into the newest row of `result` unless it is null (table export).
+    bool solve(CalcLog& log, CRes* result);
+    // solve, then the current distribution into the result's current table.
+    bool computeCurrents(CalcLog& log, CRes& result);
+    // Matrix fill with loads, then the factorisation.
+    bool fillAndFactor(CalcLog& log);
+
+    // Kernel integrals between the observation pulse I and the source pulse J
+    // set by setPulses. Points are real break-point indices (x.5 is a midpoint).
+    void setPulses(int I, int J) { obsPulse_ = I; srcPulse_ = J; }
+    Psi psiVector(double P1, double P2, double P3, int P4, int K);
+    Psi psiScalar(double P1, double P2, double P3, int P4, int K);
+    Psi psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
+    // Kernel evaluations of the last psi call (0 for a shortcut).
+    int lastKernelPoints() const { return lastKernelPoints_; }
+    // True when a kernel source point coincided with the observation point.
+    bool kernelFault() const { return kernelFault_; }
+    void clearKernelFault() { kernelFault_ = false; }
+
+    // Geometry of the last segmentation for the antenna view.
+    int pulseTotal() const { return s_.N; }
+    int pointTotal() const { return s_.pointCount; }
+    // Break point p (1 .. 2 NW + N) in the description's own frame (height taken off).
+    std::array<double, 3> breakPoint(int p) const;
+    // Break point p as the engine uses it (height included).
+    std::array<double, 3> enginePoint(int p) const;
+
+    const EngineState& state() const { return s_; }
+    bool solved() const { return s_.solved; }
+    // Text of the last failure (also written to the log while it is on).
+    const std::string& failure() const { return failure_; }
+    // Bytes held by the matrix tables.
+    size_t matrixBytes() const;
+
+private:
+    // Ends a step with an upper-case log line; always returns false.
+    bool fail(CalcLog& log, const std::string& text);
+    // Ends the segmentation with an information box; always returns false.
+    bool failInfo(const std::string& text);
+
+    // Segmentation steps; log_ and platform_ point at the caller's objects meanwhile.
+    void resetGeometry();
+    bool setRunConstants(AntennaDescription& d, const GroundSettings& g);
+    bool checkSegmentationSettings(const AntennaDescription& d);
+    bool expandWires(AntennaDescription& d);
+    bool expandPiece(const WirePiece& piece, int sourceWire, const AntennaDescription& d);
+    bool addWorkWire(const std::array<double, 3>& a, const std::array<double, 3>& b, double radius, long long segments,
+                     int sourceWire);
+    bool layUniform(const WirePiece& piece, double density, int sourceWire);
+    bool taperSum(double dense, double normal, double EC, double SC, double& sum, int& steps);
+    bool layTaperBoth(const WirePiece& piece, double dense, double normal, int sourceWire,
+                      const AntennaDescription& d);
+    bool layTaperOne(const WirePiece& piece, bool atEnd1, double dense, double normal, int sourceWire,
+                     const AntennaDescription& d);
+    void applyHeight();
+    bool numberPulses();
+    void findEndConnections(int w, int& e1, int& e2);
+    void layBreakPoints(int w, int b0, int e1, int e2);
+    bool finishPulses(AntennaDescription& d);
+    void resolvePositions(AntennaDescription& d);
+    bool buildLoads(AntennaDescription& d, const GroundSettings& g);
+    bool buildSources(AntennaDescription& d);
+
+    // Kernel.
+    std::array<double, 3> realPoint(double P) const;
+    Psi psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
+    bool wiresTouch(int w1, int w2) const;
+
+    // Matrix.
+    bool fillMatrix(CalcLog& log);
+    void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
+    void addLoads(CalcLog& log);
+    bool checkMatrixFinite(CalcLog& log);
+
+    // Excitation and currents.
+    void buildRightHandSide();
+    bool sourceReport(CalcLog& log, CRes* result);
+    void currentPass(CRes& result);
+    double endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const;
+
+    float& re(int I, int J) { return s_.matRe[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }
+    float& im(int I, int J) { return s_.matIm[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }
+
+    EngineState s_;
+    std::string failure_;
+    int obsPulse_ = 0, srcPulse_ = 0;
+    int lastKernelPoints_ = 0;
+    bool kernelFault_ = false;
+    CalcLog* log_ = nullptr;
+    Platform* platform_ = nullptr;
+};
+
+}  // namespace kavro

@@ -1,0 +1,213 @@
+// Excitation and currents: the right-hand side from the sources, the
+// substitutions with the factorised matrix, the source report with input
+// impedance and SWR, and the current distribution along the wires.
+
+#include "engine/engine.h"
+
+#include "model/context.h"
+#include "model/message_format.h"
+#include "model/numeric.h"
+#include "results/cres.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kavro {
+
+namespace {
+
+// "%.2lf%cj%.2lf": real part, sign of the imaginary part, its magnitude.
+std::string ComplexText(double re, double im) {
+    return FormatMessage("%.2f%cj%.2f", re, im >= 0 ? '+' : '-', std::fabs(im));
+}
+
+}  // namespace
+
+CurrentPolarValue currentPolar(double re, double im) {
+    CurrentPolarValue v;
+    const double sq = re * re + im * im;
+    if (sq == 0) return v;
+    v.magnitude = std::sqrt(sq);
+    const double deg = 45.0 / std::atan(1.0);
+    v.phase = std::atan2(im, re) * deg;
+    if (v.phase <= -180.0) v.phase = 180.0;  // -0 imaginary part of a negative real current
+    return v;
+}
+
+bool Engine::fail(CalcLog& log, const std::string& text) {
+    failure_ = text;
+    log.AppendLog("%s", text.c_str());
+    return false;
+}
+
+Engine::Engine() { allocateEngine(kDefaultPulseLimit); }
+
+int Engine::allocateEngine(int maxPulses) {
+    s_.maxPulses = std::clamp(maxPulses, 1, kMaxPulseLimit);
+    // Tables follow the problem: drop whatever earlier runs held.
+    s_.matRe = {};
+    s_.matIm = {};
+    s_.pivot = {};
+    s_.curRe = {};
+    s_.curIm = {};
+    s_.solved = false;
+    return s_.maxPulses;
+}
+
+std::array<double, 3> Engine::enginePoint(int p) const {
+    if (p < 1 || p > s_.pointCount) return {0, 0, 0};
+    return {s_.X[p], s_.Y[p], s_.Z[p]};
+}
+
+std::array<double, 3> Engine::breakPoint(int p) const {
+    std::array<double, 3> v = enginePoint(p);
+    if (p >= 1 && p <= s_.pointCount) v[2] -= s_.height;
+    return v;
+}
+
+// Right-hand side: -j F V on each source pulse (F doubled at a ground contact).
+void Engine::buildRightHandSide() {
+    const size_t size = static_cast<size_t>(s_.N) + 1;
+    s_.curRe.assign(size, 0.0);
+    s_.curIm.assign(size, 0.0);
+    for (const SourceEntry& src : s_.sources) {
+        const int P = src.pulse;
+        const double F = (s_.C1[P] == -s_.C2[P] ? 2.0 : 1.0) / s_.M;
+        s_.curRe[P] = F * src.Vi;
+        s_.curIm[P] = -F * src.Vr;
+    }
+}
+
+bool Engine::solve(CalcLog& log, CRes* result) {
+    failure_.clear();
+    if (!s_.segmented) return fail(log, "NO SEGMENTED ANTENNA TO SOLVE....");
+    if (!s_.solved) {
+        if (!fillAndFactor(log)) {
+            s_.solved = false;
+            return false;
+        }
+        buildRightHandSide();
+        SolveFactored(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), s_.curRe.data(), s_.curIm.data());
+        for (int j = 1; j <= s_.N; ++j)
+            if (!std::isfinite(s_.curRe[j]) || !std::isfinite(s_.curIm[j]))
+                return fail(log, FormatMessage("CURRENT IS NOT FINITE (PULSE %d)...", j));
+        s_.solved = true;
+    }
+    if (!sourceReport(log, result)) {
+        s_.solved = false;
+        return false;
+    }
+    return true;
+}
+
+// One log line per source; the first source's values into the newest result row.
+bool Engine::sourceReport(CalcLog& log, CRes* result) {
+    log.AppendLog("PULSE VOLTAGE[V]    CURRENT[mA]      IMPEDANCE(Om)  SWR");
+    double Pin = 0;
+    bool first = true;
+    for (const SourceEntry& src : s_.sources) {
+        const double Ir = s_.curRe[src.pulse], Ii = s_.curIm[src.pulse];
+        const double I2 = Ir * Ir + Ii * Ii;
+        if (I2 == 0) return fail(log, FormatMessage("ZERO CURRENT AT SOURCE (PULSE %d)...", src.pulse));
+        const double R = (src.Vr * Ir + src.Vi * Ii) / I2;
+        const double X = (src.Vi * Ir - src.Vr * Ii) / I2;
+        const double p = (src.Vr * Ir + src.Vi * Ii) / 2;
+        Pin += p;
+        const double swr = SwrOf(R, X, s_.refR, s_.refX);
+        if (log.on) {
+            std::string line = FormatMessage("%-5s ", src.position.c_str());
+            line += FormatMessage("%-13s ", ComplexText(src.Vr, src.Vi).c_str());
+            line += FormatMessage("%-16s ", ComplexText(Ir * 1000, Ii * 1000).c_str());
+            line += FormatMessage("%-14s ", ComplexText(R, X).c_str());
+            line += FormatMessage("%.2f", swr);
+            log.AppendLog("%s", line.c_str());
+        }
+        if (first && result) {
+            ResultRow& row = result->newest();
+            row.frequency = static_cast<float>(s_.frequency);
+            row.R = static_cast<float>(R);
+            row.X = static_cast<float>(X);
+            row.swr = static_cast<float>(swr);
+        }
+        first = false;
+    }
+    s_.Pin = Pin;
+    return true;
+}
+
+bool Engine::computeCurrents(CalcLog& log, CRes& result) {
+    if (!solve(log, &result)) return false;
+    log.AppendLog("CURRENT DATA...");
+    currentPass(result);
+    return true;
+}
+
+// Current at end `end` of wire w: the end pulse's own current at a junction
+// plus what the other wires carry into that point. `c` is the connection code
+// of the end pulse (w when the wire has no pulse there).
+double Engine::endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const {
+    double re = 0;
+    im = 0;
+    junction = false;
+    if (c != w && c != 0) {
+        re = s_.curRe[endPulse];
+        im = s_.curIm[endPulse];
+        junction = true;
+    }
+    for (int v = 1; v <= s_.NW; ++v) {
+        if (v == w) continue;
+        const int m1 = s_.N1[v], m2 = s_.N2[v];
+        const bool m1Joins = m1 != 0 && s_.C1[m1] == (end == 1 ? -w : w);
+        const bool m2Joins = m2 != 0 && s_.C2[m2] == (end == 1 ? w : -w);
+        if (end == 1) {
+            if (m1Joins) re -= s_.curRe[m1], im -= s_.curIm[m1], junction = true;
+            if (m2Joins) re += s_.curRe[m2], im += s_.curIm[m2], junction = true;
+        } else {
+            if (m2Joins) re -= s_.curRe[m2], im -= s_.curIm[m2], junction = true;
+            if (m1Joins) re += s_.curRe[m1], im += s_.curIm[m1], junction = true;
+        }
+    }
+    return re;
+}
+
+void Engine::currentPass(CRes& result) {
+    result.resetCurrents(s_.maxPulses);
+    const bool ground = s_.groundKind != 0;
+    auto emitPulse = [&](int j) {
+        const CurrentPolarValue v = currentPolar(s_.curRe[j], s_.curIm[j]);
+        result.storeCurrent(j, s_.curRe[j], s_.curIm[j], v.magnitude);
+    };
+    for (int w = 1; w <= s_.NW; ++w) {
+        const WorkWire& ww = s_.wires[w];
+        const bool hasPulses = ww.firstPulse != 0;
+        int a1 = s_.N1[w], a2 = s_.N2[w];
+        // A single-segment wire free at end 1 has its one pulse at end 2 only.
+        int s = hasPulses ? ww.firstPulse : 0;
+        if (ground && s_.groundMark[w] == -1) {
+            if (a2 < a1) a2 = a1;
+        } else {
+            const int c = (hasPulses && a1 != 0) ? s_.C1[a1] : w;
+            bool junction;
+            double im;
+            const double re = endCurrent(w, 1, c, a1, junction, im);
+            const CurrentPolarValue v = currentPolar(re, im);
+            result.storeEndCurrent(ww.firstPulse, re, im, v.magnitude);
+            if (hasPulses && c != w && junction) s = a1 + 1;
+        }
+        if (hasPulses)
+            for (int j = s; j <= a2 - 1; ++j) emitPulse(j);
+        if (ground && s_.groundMark[w] == 1) {
+            if (a2 != 0) emitPulse(a2);
+        } else {
+            const int c = (hasPulses && a2 != 0) ? s_.C2[a2] : w;
+            bool junction;
+            double im;
+            endCurrent(w, 2, c, a2, junction, im);
+            if (hasPulses && a2 != 0 && s <= a2 && (c == w || !junction)) emitPulse(a2);
+        }
+    }
+    result.signCurrents();
+}
+
+}  // namespace kavro

@@ -1,0 +1,154 @@
+// Kernel integrals: psi, the integral of exp(-jkR)/R over a straight source
+// interval seen from an observation point, by 2-, 4- or 8-point Gauss-Legendre
+// quadrature chosen by distance, with the exact thick-wire kernel (complete
+// elliptic integral) close to the observation point on touching wires.
+
+#include "engine/engine.h"
+
+#include <cmath>
+
+namespace kavro {
+
+namespace {
+
+// Gauss-Legendre pairs (abscissa about the middle of [0, 1], weight), 1-based:
+// 1-2 the 2-point rule, 3-6 the 4-point rule, 7-14 the 8-point rule.
+constexpr double kQ[15] = {0,           0.288675135, 0.5,         0.430568156, 0.173927423,
+                           0.169990522, 0.326072577, 0.480144928, 0.050614268, 0.398333239,
+                           0.111190517, 0.262766205, 0.156853323, 0.091717321, 0.181341892};
+
+// Polynomial approximation of the complete elliptic integral of the first kind
+// (a0..a4, then b0..b4).
+constexpr double kC[10] = {1.38629436112, 0.09666344259, 0.03590092383, 0.03742563713, 0.01451196212,
+                           0.5,           0.12498593597, 0.06880248576, 0.03328355346, 0.00441787012};
+
+}  // namespace
+
+// A real point index: break point P when whole, else the midpoint of floor(P) and floor(P) + 1.
+std::array<double, 3> Engine::realPoint(double P) const {
+    int p = static_cast<int>(std::floor(P));
+    if (P == p) return {s_.X[p], s_.Y[p], s_.Z[p]};
+    return {(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
+}
+
+bool Engine::wiresTouch(int w1, int w2) const {
+    if (w1 == w2) return true;
+    return s_.J1[w1] == s_.J1[w2] || s_.J1[w1] == s_.J2[w2] || s_.J2[w1] == s_.J1[w2] || s_.J2[w1] == s_.J2[w2];
+}
+
+Psi Engine::psiVector(double P1, double P2, double P3, int P4, int K) {
+    // Self term of a thin wire: the half segment from the pulse centre.
+    if (K == 1 && s_.A[P4] < s_.SRM && obsPulse_ == srcPulse_ && P3 == P2 + 0.5) {
+        lastKernelPoints_ = 0;
+        return {std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4] / 2};
+    }
+    int p = static_cast<int>(P1);
+    return psiCore({s_.X[p], s_.Y[p], s_.Z[p]}, P2, P3, P4, K, 0);
+}
+
+Psi Engine::psiScalar(double P1, double P2, double P3, int P4, int K) {
+    // Self term of a thin wire: a whole segment seen from its own middle.
+    if (K == 1 && s_.A[P4] <= s_.SRM && P3 == P2 + 1 && P1 == (P2 + P3) / 2) {
+        lastKernelPoints_ = 0;
+        return {2 * std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4]};
+    }
+    int p = static_cast<int>(std::floor(P1));
+    std::array<double, 3> R1{(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
+    return psiCore(R1, P2, P3, P4, K, 1);
+}
+
+Psi Engine::psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
+    return psiCore(R1, P2, P3, P4, K, F5);
+}
+
+Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
+    const double A = s_.A[P4];
+    const double Sw = s_.S[P4];
+    const double k = s_.k;
+    const double pi = s_.pi;
+    lastKernelPoints_ = 0;
+
+    // Source ends relative to the observation point (image z mirrored by K).
+    const std::array<double, 3> a = realPoint(P2), b = realPoint(P3);
+    const double X2 = a[0] - R1[0], Y2 = a[1] - R1[1], Z2 = K * a[2] - R1[2];
+    const double V1 = b[0] - R1[0], V2 = b[1] - R1[1], V3 = K * b[2] - R1[2];
+    double s2 = X2 * X2 + Y2 * Y2 + Z2 * Z2, s3 = V1 * V1 + V2 * V2 + V3 * V3;
+    const double D0 = s2 > 0 ? std::sqrt(s2) : 0;
+    const double D3 = s3 > 0 ? std::sqrt(s3) : 0;
+    const double A2 = A * A;
+    const double S4 = (P3 - P2) * Sw;
+
+    double T1 = 0, T2 = 0, I6 = 0, F2 = 1;
+    int L = 7;
+    const double T = (D0 + D3) / Sw;
+
+    const bool exact = T <= 1.1 && F5 != -1 && wiresTouch(s_.W[obsPulse_], s_.W[srcPulse_]);
+    if (exact && A <= s_.SRM) {
+        if (F5 != 1) return {std::log(Sw / A), -k * Sw / 2};
+        return {2 * std::log(Sw / A), -k * Sw};
+    }
+    if (exact) {
+        F2 = 2 * (P3 - P2);
+        I6 = (1 - std::log(S4 / F2 / 8 / A)) / pi / A;
+    } else {
+        if (T > 6) L = 3;
+        if (T > 10) L = 1;
+    }
+
+    double T3 = 0, T4 = 0;
+    // Kernel at parameter t along the source interval.
+    auto kernel = [&](double t) {
+        double rx, ry, rz;
+        if (K < 0) {
+            rx = V1 + t * (X2 - V1);
+            ry = V2 + t * (Y2 - V2);
+            rz = V3 + t * (Z2 - V3);
+        } else {
+            rx = X2 + t * (V1 - X2);
+            ry = Y2 + t * (V2 - Y2);
+            rz = Z2 + t * (V3 - Z2);
+        }
+        const double D3k = rx * rx + ry * ry + rz * rz;
+        ++lastKernelPoints_;
+        double D;
+        if (A > s_.SRM) {
+            D = D3k + A2;
+            if (D > 0) D = std::sqrt(D);
+            if (I6 != 0) {
+                if (D3k == 0) {  // the elliptic term has no value on the axis point itself
+                    kernelFault_ = true;
+                    return;
+                }
+                const double B = D3k / (D3k + 4 * A2);
+                const double W0 = kC[0] + B * (kC[1] + B * (kC[2] + B * (kC[3] + B * kC[4])));
+                const double W1 = kC[5] + B * (kC[6] + B * (kC[7] + B * (kC[8] + B * kC[9])));
+                const double V0 = (W0 - W1 * std::log(B)) * std::sqrt(1 - B);
+                T3 = T3 + (V0 + std::log(D3k / (64 * A2)) / 2) / pi / A - 1 / D;
+            }
+        } else {
+            D = std::sqrt(D3k);
+            if (D == 0) {  // source point on the observation point: 1/R has no value
+                kernelFault_ = true;
+                return;
+            }
+        }
+        T3 = T3 + std::cos(k * D) / D;
+        T4 = T4 - std::sin(k * D) / D;
+    };
+
+    const int I5 = 2 * L;
+    do {
+        T3 = 0;
+        T4 = 0;
+        kernel((kQ[L] + 0.5) / F2);
+        kernel((0.5 - kQ[L]) / F2);
+        L = L + 1;
+        T1 = T1 + kQ[L] * T3;
+        T2 = T2 + kQ[L] * T4;
+        L = L + 1;
+    } while (L < I5);
+
+    return {S4 * (T1 + I6), S4 * T2};
+}
+
+}  // namespace kavro

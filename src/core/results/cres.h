@@ -1,0 +1,85 @@
+#pragma once
+// One calculation result: the ring of the 128 latest result rows, the latest
+// patterns and the signed current distribution along the wires.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kavro {
+
+struct GroundSettings;
+
+// Marks a float result cell that was not computed.
+inline constexpr float kNotComputed = 1.2345e-37f;
+inline constexpr int kResultRows = 128;
+inline constexpr int kCurrentSlots = 8192;
+
+// One row of the results table: 15 four-byte cells.
+struct ResultRow {
+    int32_t groundKind = 0;        // cell 0
+    float height = 0;              // cell 1
+    float frequency = 0;           // cell 2
+    float R = 0;                   // cell 3: first source
+    float X = 0;                   // cell 4
+    float swr = 0;                 // cell 5
+    float gain = 0;                // cell 6: Ga, dBi
+    float frontBack = 0;           // cell 7: F/B, dB
+    float elevation = 0;           // cell 8: elevation of the maximum
+    int32_t backSector = 0;        // cell 9: backAzimuth | backElevation << 16
+    float refR = 0;                // cell 10
+    float refX = 0;                // cell 11
+    float hMaxGh = 0;              // cell 12
+    float hMaxGv = 0;              // cell 13
+    int32_t unused = 0;            // cell 14
+};
+static_assert(sizeof(ResultRow) == 60, "a result row is 15 four-byte cells");
+
+class CRes {
+public:
+    CRes();
+
+    // --- result rows ---
+    // The row written `age` calculations ago (0 = newest).
+    ResultRow& row(int age);
+    const ResultRow& row(int age) const;
+    ResultRow& newest() { return row(0); }
+    // Starts a new row: not-computed markers, back sector and reference impedance.
+    void newRow(const GroundSettings& g);
+
+    // --- current distribution ---
+    // Empties slots 0 .. maxPulses-1 and clears signs and maxima.
+    void resetCurrents(int maxPulses);
+    // A wire-end current, kept in the slot of the wire's first pulse only when that
+    // slot is still empty; `firstPulse` 0 means the wire has no pulse.
+    void storeEndCurrent(int firstPulse, double re, double im, double magnitude);
+    void storeCurrent(int pulse, double re, double im, double magnitude);
+    // Gives every stored magnitude the sign of the dominant component.
+    void signCurrents();
+
+    std::string antennaName;
+    int32_t ringPos = 0;
+    int32_t ringCount = 0;
+    std::array<ResultRow, kResultRows> rows{};
+    int32_t valid = 0;
+    int32_t angleStep = 0;
+    int32_t storeCount = 0;
+    int32_t storeMode = 0;
+    int32_t vMaxIndex = 0;
+    int32_t hMaxIndex = 0;
+    std::array<std::array<float, 181>, 3> vert{};   // Gv, Gh, Gt
+    std::array<std::array<float, 360>, 3> horiz{};  // Gv, Gh, Gt
+    float hMaxGt = 0, vMaxGt = 0, gain = 0, refinedMaxGt = 0;
+    float hMaxGv = 0, hMaxGh = 0;
+    float maxElevation = 0, horizElevation = 0;
+
+    std::array<float, kCurrentSlots> current{};
+    int32_t lastCurrentSlot = 0;
+    std::array<uint8_t, kCurrentSlots> currentSigns{};
+    double maxAbsRe = 0, maxAbsIm = 0;
+
+private:
+    void storeSlot(int slot, double re, double im, double magnitude);
+};
+
+}  // namespace kavro
