@@ -210,6 +210,17 @@ TEST_F(AntennaFileTest, LongLinesAndStarredNames) {
     EXPECT_EQ(TextToDescription(text, *back, g), longComment + "\r\n");
     EXPECT_EQ(back->name, "Star");  // written without the stars so the file stays aligned
     EXPECT_EQ(back->wireCount, 1);
+
+    // A position starting with "*" must not turn its line into a header.
+    d_->sourceCount = 1;
+    d_->sources[0].position = "*x";
+    d_->loadCount = 1;
+    d_->loads[0].position = "*y";
+    TextToDescription(DescriptionToText(*d_, g_, ""), *back, g);
+    EXPECT_EQ(back->sourceCount, 1);
+    EXPECT_EQ(back->sources[0].position, "*x");
+    EXPECT_EQ(back->loadCount, 1);
+    EXPECT_EQ(back->loads[0].position, "*y");
 }
 
 TEST_F(AntennaFileTest, MissingFileLeavesDescriptionUntouched) {

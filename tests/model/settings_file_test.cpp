@@ -149,11 +149,11 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips) {
 TEST_F(SettingsFileTest, DoublesAreEvaluatedTextWithEmptyAndFailedCases) {
     struct Row { const char* text; double height; double coord1; };
     const Row rows[] = {
-        {"[Env]\nAntHeight=abc\n", kEmpty, 0.0},   // does not evaluate: the empty value
-        {"[Env]\nAntHeight=\n", 0.0, 0.0},         // empty text: 0
-        {"[Env]\nAntHeight=  \n", 0.0, 0.0},
+        {"[Env]\nAntHeight=abc\n", kEmpty, kEmpty},  // does not evaluate: the empty value
+        {"[Env]\nAntHeight=\nCoord1=\n", 0.0, kEmpty},  // empty text: 0, but a zone edge stays unset
+        {"[Env]\nAntHeight=  \n", 0.0, kEmpty},
         {"[Env]\nAntHeight=2*3.5\nCoord1=15\n", 7.0, 15.0},
-        {"[Env]\n", 20.0, 0.0},                    // missing: the current value's text ("" for empty)
+        {"[Env]\n", 20.0, kEmpty},                 // missing: the current value's text ("" for empty)
         {"[Env]\nAntHeight=inf\nCoord1=x\n", kEmpty, kEmpty},
     };
     for (const Row& r : rows) {

@@ -45,6 +45,13 @@ private:
 };
 
 std::string N(double x) { return FormatNumber(x); }
+
+// A position starting with "*" would make its line read as a header; a leading
+// blank keeps the line a data line and is skipped again by the reader.
+std::string PositionField(const std::string& position) {
+    std::string p = OneLine(position);
+    return !p.empty() && p[0] == '*' ? " " + p : p;
+}
 std::string I(long long x) { return std::to_string(x); }
 
 }  // namespace
@@ -73,13 +80,13 @@ std::string DescriptionToText(const AntennaDescription& d, const GroundSettings&
     w.Line(I(d.sourceCount) + ",\t" + I(d.identicalSources));
     for (int i = 0; i < d.sourceCount; ++i) {
         const Source& s = d.sources[i];
-        w.Line(OneLine(s.position) + ",\t" + N(s.phase) + ",\t" + N(s.voltage));
+        w.Line(PositionField(s.position) + ",\t" + N(s.phase) + ",\t" + N(s.voltage));
     }
     w.Line(kLoadsHeader);
     w.Line(I(d.loadCount) + ",\t" + I(d.loadsEnabled));
     for (int i = 0; i < d.loadCount; ++i) {
         const Load& l = d.loads[i];
-        std::string line = OneLine(l.position) + ",\t" + I(l.type) + ",\t";
+        std::string line = PositionField(l.position) + ",\t" + I(l.type) + ",\t";
         if (l.type == kLoadLC) {
             line += N(l.A[0]) + ",\t" + N(l.B[0]) + ",\t" + N(l.A[1]);
         } else if (l.type == kLoadRX) {

@@ -47,10 +47,12 @@ int ReadIntKey(const IniFile& ini, const char* section, const std::string& key, 
 }
 
 // A double is read as text whose default is the current value's text, then
-// evaluated: text that does not evaluate is the empty value, empty text is 0.
-double ReadDoubleKey(const IniFile& ini, const char* section, const std::string& key, double current) {
+// evaluated: text that does not evaluate is the empty value, empty text is 0
+// (or `emptyText` for values whose empty form means "not set").
+double ReadDoubleKey(const IniFile& ini, const char* section, const std::string& key, double current,
+                     double emptyText = 0.0) {
     std::string text = ini.Get(section, key).value_or(FormatTrimmed(current));
-    if (text.empty()) return 0.0;
+    if (text.empty()) return emptyText;
     EvalResult r = Evaluate(text);
     return r.ok ? r.value : kEmpty;
 }
@@ -122,8 +124,10 @@ bool ReadSettings(const std::string& path, ProgramSettings& s, GroundSettings& g
     for (int i = 0; i < kMaxMedia; ++i) {
         g.permittivity[i] = ReadDoubleKey(ini, kEnv, Numbered("Dieleciric", i + 1), g.permittivity[i]);
         g.conductivity[i] = ReadDoubleKey(ini, kEnv, Numbered("Conductivity", i + 1), g.conductivity[i]);
-        g.boundary[i] = ReadDoubleKey(ini, kEnv, Numbered("Coord", i + 1), g.boundary[i]);
-        g.surfaceHeight[i] = ReadDoubleKey(ini, kEnv, Numbered("Height", i + 1), g.surfaceHeight[i]);
+        // An unset zone boundary or height is written as empty text; reading it back
+        // as "not set" keeps the zones the user had (0 would move every zone edge).
+        g.boundary[i] = ReadDoubleKey(ini, kEnv, Numbered("Coord", i + 1), g.boundary[i], kEmpty);
+        g.surfaceHeight[i] = ReadDoubleKey(ini, kEnv, Numbered("Height", i + 1), g.surfaceHeight[i], kEmpty);
     }
     s.pmax = std::clamp(ReadIntKey(ini, kEnv, "PMAX", s.pmax), 1, kMaxPulseLimit);
     s.fontSize = ReadIntKey(ini, kEnv, "FontSize", s.fontSize);
