@@ -27,6 +27,14 @@ struct Psi {
     double im = 0;
 };
 
+// Which branch produced the last kernel integral.
+enum class PsiPath {
+    SelfTerm,        // the self-term shortcut of psiVector or psiScalar
+    ThinWireExact,   // close on a touching thin wire: closed form, no quadrature
+    ThickWireExact,  // close on a touching thick wire: quadrature with the elliptic kernel
+    Quadrature,      // reduced (thick) or thin-wire kernel by quadrature
+};
+
 struct CurrentPolarValue {
     double magnitude = 0;
     double phase = 0;  // degrees, in (-180, 180]
@@ -112,6 +120,7 @@ public:
     Psi psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
     // Kernel evaluations of the last psi call (0 for a shortcut).
     int lastKernelPoints() const { return lastKernelPoints_; }
+    PsiPath lastPsiPath() const { return lastPsiPath_; }
     // True when a kernel source point coincided with the observation point.
     bool kernelFault() const { return kernelFault_; }
     void clearKernelFault() { kernelFault_ = false; }
@@ -184,6 +193,7 @@ private:
     std::string failure_;
     int obsPulse_ = 0, srcPulse_ = 0;
     int lastKernelPoints_ = 0;
+    PsiPath lastPsiPath_ = PsiPath::Quadrature;
     bool kernelFault_ = false;
     CalcLog* log_ = nullptr;
     Platform* platform_ = nullptr;

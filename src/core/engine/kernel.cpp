@@ -40,6 +40,7 @@ Psi Engine::psiVector(double P1, double P2, double P3, int P4, int K) {
     // Self term of a thin wire: the half segment from the pulse centre.
     if (K == 1 && s_.A[P4] < s_.SRM && obsPulse_ == srcPulse_ && P3 == P2 + 0.5) {
         lastKernelPoints_ = 0;
+        lastPsiPath_ = PsiPath::SelfTerm;
         return {std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4] / 2};
     }
     int p = static_cast<int>(P1);
@@ -50,6 +51,7 @@ Psi Engine::psiScalar(double P1, double P2, double P3, int P4, int K) {
     // Self term of a thin wire: a whole segment seen from its own middle.
     if (K == 1 && s_.A[P4] <= s_.SRM && P3 == P2 + 1 && P1 == (P2 + P3) / 2) {
         lastKernelPoints_ = 0;
+        lastPsiPath_ = PsiPath::SelfTerm;
         return {2 * std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4]};
     }
     int p = static_cast<int>(std::floor(P1));
@@ -84,9 +86,11 @@ Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P
 
     const bool exact = T <= 1.1 && F5 != -1 && wiresTouch(s_.W[obsPulse_], s_.W[srcPulse_]);
     if (exact && A <= s_.SRM) {
+        lastPsiPath_ = PsiPath::ThinWireExact;
         if (F5 != 1) return {std::log(Sw / A), -k * Sw / 2};
         return {2 * std::log(Sw / A), -k * Sw};
     }
+    lastPsiPath_ = exact ? PsiPath::ThickWireExact : PsiPath::Quadrature;
     if (exact) {
         F2 = 2 * (P3 - P2);
         I6 = (1 - std::log(S4 / F2 / 8 / A)) / pi / A;
