@@ -1,0 +1,97 @@
+// kavro-cli calc as scripts use it: the log on stdout, exit codes, refusals.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace kavro {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun Calc(const std::string& args) {
+    const std::string errFile = testing::TempDir() + "/kavro_calc_stderr.txt";
+    std::string command = std::string(KAVRO_CLI_PATH) + " calc " + args + " 2>" + errFile;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    int status = pclose(pipe);
+    std::string err;
+    if (FILE* f = std::fopen(errFile.c_str(), "rb")) {
+        while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) err.append(buf.data(), n);
+        std::fclose(f);
+    }
+    std::remove(errFile.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
+}
+
+std::string Example(const char* name) { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
+
+TEST(CalcCli, PrintsTheCalculationLog) {
+    CliRun r = Calc(Example("dipole.kva"));
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("WAVE LENGTH = 21.338078[m]\nTOTAL PULSE = ", 0), 0u) << r.out;
+    for (const char* line : {"FILL MATRIX...\n", "FACTOR MATRIX...\n",
+                             "PULSE VOLTAGE[V]    CURRENT[mA]      IMPEDANCE(Om)  SWR\n", "\nw1c   1.00+j0.00    ",
+                             "CURRENT DATA...\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST(CalcCli, OptionsChangeTheRun) {
+    CliRun r = Calc(Example("dipole.kva") + " --freq 7.05 --ground perfect --height 10 --material cu");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("WAVE LENGTH = 42.524823[m]\n", 0), 0u) << r.out;
+    // The same run twice gives the same text.
+    EXPECT_EQ(Calc(Example("dipole.kva") + " --freq 7.05 --ground perfect --height 10 --material cu").out, r.out);
+}
+
+TEST(CalcCli, FailedSegmentationExitsWithOne) {
+    CliRun r = Calc(Example("yagi3_14150.kva") + " --pmax 20");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("PULSE NUMBER EXCEEDS DIMENSION (MAX=20)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("FILL MATRIX"), std::string::npos);
+    EXPECT_NE(r.err.find("PULSE NUMBER EXCEEDS DIMENSION (MAX=20)"), std::string::npos) << r.err;
+}
+
+TEST(CalcCli, BadArgumentsExitWithTwo) {
+    const char* cases[] = {
+        "",
+        "--pmax 5",
+        "no_such_file.kva",
+        "DIPOLE --freq abc",
+        "DIPOLE --freq -3",
+        "DIPOLE --ground moon",
+        "DIPOLE --height x",
+        "DIPOLE --material gold",
+        "DIPOLE --pmax 0",
+        "DIPOLE --pmax 8193",
+        "DIPOLE --bogus",
+    };
+    for (std::string args : cases) {
+        size_t at = args.find("DIPOLE");
+        if (at != std::string::npos) args.replace(at, 6, Example("dipole.kva"));
+        CliRun r = Calc(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_FALSE(r.err.empty()) << args;
+        EXPECT_TRUE(r.out.empty()) << args << "\n" << r.out;
+    }
+}
+
+TEST(CalcCli, HelpExitsWithZero) {
+    CliRun r = Calc("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("usage: kavro-cli calc"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavro

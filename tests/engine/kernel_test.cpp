@@ -1,0 +1,166 @@
+// Kernel integrals: quadrature order by distance, the self-term shortcuts and
+// their radius tests, images, and the exact kernel only on touching wires.
+
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kavro::test {
+namespace {
+
+// A straight wire of 1 m (one wavelength) along x with 40 segments: 39 pulses,
+// pulse j on break point j + 1, segment length 0.025 m.
+struct StraightWire : EngineFixture {
+    explicit StraightWire(double radius, double z = 0) {
+        Wire(0, 0, z, 1, 0, z, radius, 40);
+        Src("1");
+        EXPECT_TRUE(Segment()) << LogText();
+    }
+    double Point(int pulse) const { return 2 * S().W[pulse] + pulse - 1; }
+};
+
+TEST(Kernel, QuadratureOrderFollowsDistance) {
+    // Observation at pulse 1, source half segment from pulse j: T = (D0 + D3) / S = 2j - 1.5.
+    StraightWire f(0.001);
+    const struct {
+        int j;
+        int points;
+        PsiPath path;
+    } cases[] = {
+        {1, 8, PsiPath::ThickWireExact},  // T = 0.5: close on the same wire
+        {2, 8, PsiPath::Quadrature},      // T = 2.5
+        {3, 8, PsiPath::Quadrature},      // T = 4.5
+        {4, 4, PsiPath::Quadrature},      // T = 6.5
+        {5, 4, PsiPath::Quadrature},      // T = 8.5
+        {6, 2, PsiPath::Quadrature},      // T = 10.5
+        {30, 2, PsiPath::Quadrature},
+    };
+    for (const auto& c : cases) {
+        f.engine.setPulses(1, c.j);
+        Psi p = f.engine.psiVector(f.Point(1), f.Point(c.j), f.Point(c.j) + 0.5, 1, 1);
+        EXPECT_EQ(f.engine.lastKernelPoints(), c.points) << c.j;
+        EXPECT_EQ(f.engine.lastPsiPath(), c.path) << c.j;
+        EXPECT_TRUE(std::isfinite(p.re) && std::isfinite(p.im));
+    }
+}
+
+TEST(Kernel, FarIntervalApproachesPointSource) {
+    // Far away, psi over a half segment is about (S/2) exp(-jkR)/R.
+    StraightWire f(0.001);
+    f.engine.setPulses(1, 30);
+    Psi p = f.engine.psiVector(f.Point(1), f.Point(30), f.Point(30) + 0.5, 1, 1);
+    const double k = 2 * std::acos(-1.0), S = 0.025, R = 29.25 * S;
+    EXPECT_NEAR(p.re, S / 2 * std::cos(k * R) / R, 1e-5);
+    EXPECT_NEAR(p.im, -S / 2 * std::sin(k * R) / R, 1e-5);
+}
+
+TEST(Kernel, SelfTermShortcutsAndTheirRadiusTests) {
+    // lambda = 1 m, so SRM = 1e-4 m.
+    const struct {
+        double radius;
+        PsiPath scalar;  // psiScalar of a whole segment from its own middle
+        PsiPath vector;  // psiVector of the half segment of the same pulse
+    } cases[] = {
+        {0.5e-4, PsiPath::SelfTerm, PsiPath::SelfTerm},
+        {1e-4, PsiPath::SelfTerm, PsiPath::ThinWireExact},  // psiVector's radius test is strict
+        {2e-4, PsiPath::ThickWireExact, PsiPath::ThickWireExact},
+    };
+    for (const auto& c : cases) {
+        StraightWire f(c.radius);
+        const double P = f.Point(5);
+        f.engine.setPulses(5, 5);
+        Psi s = f.engine.psiScalar(P + 0.5, P, P + 1, 1, 1);
+        EXPECT_EQ(f.engine.lastPsiPath(), c.scalar) << c.radius;
+        Psi v = f.engine.psiVector(P, P, P + 0.5, 1, 1);
+        EXPECT_EQ(f.engine.lastPsiPath(), c.vector) << c.radius;
+        if (c.radius <= 1e-4) {
+            const double S = 0.025, k = 2 * std::acos(-1.0);
+            EXPECT_DOUBLE_EQ(s.re, 2 * std::log(S / c.radius));
+            EXPECT_DOUBLE_EQ(s.im, -k * S);
+            EXPECT_DOUBLE_EQ(v.re, std::log(S / c.radius));
+            EXPECT_DOUBLE_EQ(v.im, -k * S / 2);
+        }
+    }
+}
+
+TEST(Kernel, ImagesNeverTakeTheSelfTermShortcuts) {
+    for (double z : {0.5, 0.004}) {
+        StraightWire f(0.5e-4, z);
+        const double P = f.Point(5);
+        f.engine.setPulses(5, 5);
+        f.engine.psiScalar(P + 0.5, P, P + 1, 1, -1);
+        EXPECT_NE(f.engine.lastPsiPath(), PsiPath::SelfTerm) << z;
+        f.engine.psiVector(P, P, P + 0.5, 1, -1);
+        EXPECT_NE(f.engine.lastPsiPath(), PsiPath::SelfTerm) << z;
+    }
+    StraightWire high(0.5e-4, 0.5);
+    const double P = high.Point(5);
+    high.engine.setPulses(5, 5);
+    high.engine.psiVector(P, P, P + 0.5, 1, -1);
+    EXPECT_EQ(high.engine.lastPsiPath(), PsiPath::Quadrature);
+    EXPECT_GT(high.engine.lastKernelPoints(), 0);
+}
+
+TEST(Kernel, ParallelWiresWithoutCommonEndNeverUseTheExactKernel) {
+    EngineFixture f;
+    f.Wire(0, 0, 0, 1, 0, 0, 0.001, 40);
+    f.Wire(0, 0.0005, 0, 1, 0.0005, 0, 0.001, 40);  // half a millimetre apart
+    f.Src("1");
+    ASSERT_TRUE(f.Segment());
+    const int I = 5, J = 39 + 5;  // side by side
+    f.engine.setPulses(I, J);
+    const double P1 = 2 * 1 + I - 1, P2 = 2 * 2 + J - 1;
+    f.engine.psiScalar(P1 + 0.5, P2, P2 + 1, 2, 1);
+    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::Quadrature);
+    f.engine.psiVector(P1, P2, P2 + 0.5, 2, 1);
+    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::Quadrature);
+    EXPECT_EQ(f.engine.lastKernelPoints(), 8);
+}
+
+TEST(Kernel, TouchingWiresUseTheExactKernel) {
+    EngineFixture f;
+    f.Wire(0, 0, 0, 1, 0, 0, 0.001, 40);
+    f.Wire(1, 0, 0, 1, 1, 0, 0.001, 40);  // joined at a right angle
+    f.Src("1");
+    ASSERT_TRUE(f.Segment());
+    // Observed from the junction pulse 40 (on wire 2), the last half segment of wire 1
+    // (from pulse 39 to the joint) is close: T = 0.5.
+    const int I = 40, J = 39;
+    f.engine.setPulses(I, J);
+    const double P1 = 2 * 2 + I - 1, P2 = 2 * 1 + J - 1;
+    f.engine.psiVector(P1, P2 + 0.5, P2 + 1, 1, 1);
+    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::ThickWireExact);
+    EXPECT_EQ(f.engine.lastKernelPoints(), 8);
+}
+
+TEST(Kernel, NearFieldModeNeverUsesTheExactKernel) {
+    StraightWire f(0.001);
+    const double P = f.Point(5);
+    std::array<double, 3> R1 = f.engine.enginePoint(static_cast<int>(P));
+    R1[1] += 0.002;
+    f.engine.psiAt(R1, P, P + 0.5, 1, 1, -1);
+    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::Quadrature);
+    EXPECT_EQ(f.engine.lastKernelPoints(), 8);
+}
+
+TEST(Kernel, SourcePointOnObservationPointIsAFault) {
+    // A thin wire from x = -1 to 1 with two segments: pulse 1 at x = 0. The first
+    // 8-point abscissa of its half segment [0, 0.5] is hit exactly.
+    EngineFixture f;
+    f.Wire(-1, 0, 0, 1, 0, 0, 0.5e-4, 2);
+    f.Src("1");
+    ASSERT_TRUE(f.Segment());
+    const double t = 0.480144928 + 0.5;
+    f.engine.setPulses(1, 1);
+    f.engine.clearKernelFault();
+    f.engine.psiAt({t * 0.5, 0, 0}, 2, 2.5, 1, 1, -1);
+    EXPECT_TRUE(f.engine.kernelFault());
+    f.engine.clearKernelFault();
+    f.engine.psiAt({t * 0.5, 0.001, 0}, 2, 2.5, 1, 1, -1);
+    EXPECT_FALSE(f.engine.kernelFault());
+}
+
+}  // namespace
+}  // namespace kavro::test
