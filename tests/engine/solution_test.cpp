@@ -256,6 +256,19 @@ TEST(Solution, MemoryFollowsThePulsesInUse) {
     EXPECT_LE(f.engine.matrixBytes(), 2u * 19 * 19 * sizeof(float) + 4096);
     EXPECT_EQ(f.engine.allocateEngine(0), 1);
     EXPECT_EQ(f.engine.allocateEngine(100000), 8192);
+    EXPECT_EQ(f.engine.matrixBytes(), 0u);
+    EXPECT_FALSE(f.engine.solve(f.log, nullptr));  // a new limit needs a new segmentation
+}
+
+TEST(Solution, MatrixShrinksAfterALargerProblem) {
+    EngineFixture f(14.05);
+    f.Wire(0, -5, 10, 0, 5, 10, 0.001, 300);
+    f.Src("w1c");
+    ASSERT_TRUE(f.Run());
+    EXPECT_GE(f.engine.matrixBytes(), 2u * 299 * 299 * sizeof(float));
+    f.d->wires[0].Seg = 20;
+    ASSERT_TRUE(f.Run());
+    EXPECT_LE(f.engine.matrixBytes(), 2u * 19 * 19 * sizeof(float) + 4096);
 }
 
 TEST(Solution, SolveReusesTheFactorisation) {

@@ -91,7 +91,8 @@ public:
     Engine();
 
     // Sets the pulse limit (clamped to 1..8192) and releases the tables of
-    // earlier runs; returns the effective limit. Nothing is allocated up front.
+    // earlier runs, so the next run segments anew; returns the effective limit.
+    // Nothing is allocated up front: the tables grow with the pulses of a run.
     int allocateEngine(int maxPulses);
     int maxPulses() const { return s_.maxPulses; }
 

@@ -61,6 +61,12 @@ struct EngineMedia {
     std::array<double, 16> height{};
 };
 
+// Frees a table's memory (clear() alone keeps the capacity).
+template <typename T>
+void ReleaseTable(std::vector<T>& table) {
+    std::vector<T>().swap(table);
+}
+
 struct EngineState {
     // --- run constants ---
     double pi = 0;

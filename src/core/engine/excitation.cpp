@@ -46,12 +46,13 @@ Engine::Engine() { allocateEngine(kDefaultPulseLimit); }
 int Engine::allocateEngine(int maxPulses) {
     s_.maxPulses = std::clamp(maxPulses, 1, kMaxPulseLimit);
     // Tables follow the problem: drop whatever earlier runs held.
-    s_.matRe = {};
-    s_.matIm = {};
-    s_.pivot = {};
-    s_.curRe = {};
-    s_.curIm = {};
+    ReleaseTable(s_.matRe);
+    ReleaseTable(s_.matIm);
+    ReleaseTable(s_.pivot);
+    ReleaseTable(s_.curRe);
+    ReleaseTable(s_.curIm);
     s_.solved = false;
+    s_.segmented = false;  // the next run segments anew against the new limit
     return s_.maxPulses;
 }
 

@@ -228,12 +228,17 @@ bool Engine::fillMatrix(CalcLog& log) {
     const auto& S = s_.S;
     try {
         const size_t cells = static_cast<size_t>(N) * static_cast<size_t>(N);
+        // A much smaller problem than an earlier one gives the memory back.
+        if (s_.matRe.capacity() > 2 * cells + (1u << 16)) {
+            ReleaseTable(s_.matRe);
+            ReleaseTable(s_.matIm);
+        }
         s_.matRe.assign(cells, 0.0f);
         s_.matIm.assign(cells, 0.0f);
         s_.pivot.assign(static_cast<size_t>(N) + 1, 0);
     } catch (const std::bad_alloc&) {
-        s_.matRe = {};
-        s_.matIm = {};
+        ReleaseTable(s_.matRe);
+        ReleaseTable(s_.matIm);
         return fail(log, FormatMessage("NOT ENOUGH MEMORY FOR THE MATRIX (%d PULSES)...", N));
     }
     kernelFault_ = false;
