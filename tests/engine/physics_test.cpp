@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
+#include <iterator>
 #include <vector>
 
 namespace kavro::test {
@@ -42,6 +44,35 @@ TEST(Physics, ThinHalfWaveDipoleResonatesNearHalfAWavelength) {
             EXPECT_LT(z[i].real(), 90) << lengths[i];
         }
     EXPECT_GE(nearResonance, 1);
+}
+
+TEST(Physics, FreeSpaceImpedanceDoesNotDependOnOrientation) {
+    // The symmetry and shift copies of the fill must not depend on the direction
+    // of the wires: a bent dipole (an inverted V) in several orientations.
+    const double h = 3.6, s = 3.6;
+    const struct {
+        double ux, uy, uz;  // direction of the arms' common plane axis
+        double vx, vy, vz;  // direction of the bend
+    } cases[] = {
+        {0, 1, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 0, 1, 1, 0, 0}, {0.6, 0.8, 0, 0, 0, 1}, {0.6, -0.6, 0, 0, 0, 1},
+    };
+    std::complex<double> first;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        double n = std::sqrt(c.ux * c.ux + c.uy * c.uy + c.uz * c.uz);
+        EngineFixture f(14.05);
+        // Apex at the origin; both arms go down by h along v and out by s along u.
+        f.Wire(-s * c.ux / n - h * c.vx, -s * c.uy / n - h * c.vy, -s * c.uz / n - h * c.vz, 0, 0, 0, 0.001, 10);
+        f.Wire(0, 0, 0, s * c.ux / n - h * c.vx, s * c.uy / n - h * c.vy, s * c.uz / n - h * c.vz, 0.001, 10);
+        f.Src("w2b");
+        ASSERT_TRUE(f.Run()) << f.LogText();
+        if (i == 0) {
+            first = f.Zin();
+            continue;
+        }
+        EXPECT_NEAR(f.Zin().real(), first.real(), 0.02) << i;
+        EXPECT_NEAR(f.Zin().imag(), first.imag(), 0.02) << i;
+    }
 }
 
 TEST(Physics, TaperedAndUniformSegmentationAgree) {
