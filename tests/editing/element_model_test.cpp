@@ -294,6 +294,15 @@ TEST(ElementModelSize, MissingExtentFallsBackToX) {
     EXPECT_FALSE(l.SetXDimension(0, 3, true));
     EXPECT_DOUBLE_EQ(l.Width(0), 10);
 
+    // A square squeezed to no width has no shape left to scale.
+    auto q = Fresh();
+    AddSquare(*q, 0);
+    ASSERT_TRUE(l.Build(*q));
+    ASSERT_TRUE(l.SetWidth(0, 0, false));
+    EXPECT_FALSE(l.SetXDimension(0, 8, false));
+    ASSERT_TRUE(l.WriteBack());
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(q->wires[k].Z1) && std::isfinite(q->wires[k].Y1));
+
     // A flat square's height is its depth along X.
     auto f = Fresh();
     AddLoop(*f, {{3, -1, 5}, {5, -1, 5}, {5, 1, 5}, {3, 1, 5}});
@@ -600,9 +609,9 @@ TEST(ElementModelElements, Insert) {
     };
     // Yagi at -1, 0, 2 with the reference at 0.
     const Case cases[] = {
-        {0, 2, {-2, -1, 0, 2}},  // before the first: the old first element moves out
-        {1, 2, {-2, -1, 0, 2}},  // before the reference: the spacing before it is reused
-        {2, 1, {-1, 0, 2, 4}},   // after the reference
+        {0, 2, {-2, -1, 0, 2}},  // a copy of the first element, one interval further out
+        {1, 2, {-2, -1, 0, 2}},  // a copy of the reference: the elements before it move out
+        {2, 1, {-1, 0, 2, 4}},   // a copy of the last: it moves out by its own interval
         {3, 1, {-1, 0, 2, 4}},   // past the end: appends
     };
     for (const Case& c : cases) {

@@ -549,7 +549,8 @@ bool CWGroupList::SetXDimensionOf(CWGroup& g, double L, bool proportional) {
     case kShapeVTriangleDown:
     case kShapeHTriangleApexPlusX:
     case kShapeHTriangleApexMinusX: {
-        // The aspect h/w is kept; without a width there is none to keep.
+        // The ratio h/w is kept; without a width there is none to keep (and no
+        // number to divide by).
         if (w == 0) return false;
         const double ratio = h / w;
         if (g.shape == kShapeVSquare || g.shape == kShapeHSquare) {
