@@ -1,0 +1,233 @@
+#pragma once
+// The document of the main window: the one antenna description with its ground
+// settings, comment and file name, the snapshots, the working copy, the engine,
+// the current result and the program settings, with the flags that tie them
+// together and the commands that act on them. The window only shows this
+// state and forwards gestures; everything decided here is tested without widgets.
+
+#include "model/antenna.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+class Engine;
+class CRes;
+class Platform;
+struct ProgramSettings;
+struct CalcLog;
+
+// The texts of the main window's edit fields.
+struct MainFields {
+    std::string antName;    // AntName
+    std::string freq;       // Freq
+    std::string doFreq;     // DoFreq
+    std::string dm1, dm2;   // EditDM1, EditDM2
+    std::string sc, ec;     // EditSC, EditEC
+    bool autoVol = true;    // AutoVol "Одинаковые источники"
+    bool enbLoad = true;    // EnbLoad "Включить нагрузку(и)"
+    int calcSel = 0;        // CalcSel: ground kind
+    std::string antHeight;  // AntHeight
+    std::string wireSel;    // WireSel: material name
+};
+
+// A file chooser request (filters name both cases of the extension).
+struct FileRequest {
+    std::string title;
+    std::string filterName;  // e.g. "KAVRO AntFile"
+    std::string extension;   // without the dot, lower case
+    std::string folder;
+    std::string proposedName;  // empty: nothing proposed
+};
+
+// What the document asks of the window it is shown in.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    // The current texts of the edit fields.
+    virtual MainFields ReadFields() = 0;
+    // Puts texts into the edit fields (without running their change handlers).
+    virtual void WriteFields(const MainFields& fields) = 0;
+    // The description changed as a whole: rows, labels, title, fields.
+    virtual void DescriptionShown() {}
+    // Repaint counters, tables, view and plots.
+    virtual void Refresh() {}
+    // Closes the cell editors of the three tables (their text is dropped).
+    virtual void CloseEditors() {}
+    // The recent-files list changed.
+    virtual void RecentChanged() {}
+    // The results changed: results table, log, name label, plots.
+    virtual void ResultsChanged() {}
+    virtual std::optional<std::string> ChooseOpenFile(const FileRequest&) { return std::nullopt; }
+    virtual std::optional<std::string> ChooseSaveFile(const FileRequest&) { return std::nullopt; }
+    // The text editor dialog; true when closed with "Да" and modified (then `text` holds the new text).
+    virtual bool EditText(std::string& /*text*/, bool /*editable*/, const std::string& /*caption*/) { return false; }
+    // Hour-glass on and off around long steps.
+    virtual void WaitCursor(bool /*on*/) {}
+};
+
+enum class FileKind { Antenna, Pattern, OptimisationTable, Other };
+// By the text after the last "." (any case).
+FileKind FileKindOf(const std::string& path);
+
+// The part of a calculation that runs away from the window: it owns copies of
+// the log and the result, so the window may repaint from the document meanwhile.
+struct CalcJob;
+
+class MainDocument {
+public:
+    MainDocument(Platform& platform, DocumentView& view, const std::string& programFolder, int screenWidth);
+    ~MainDocument();
+    MainDocument(const MainDocument&) = delete;
+    MainDocument& operator=(const MainDocument&) = delete;
+
+    // ------------------------------------------------------------ state
+    AntennaDescription& description() { return *description_; }
+    const AntennaDescription& description() const { return *description_; }
+    GroundSettings ground;
+    ProgramSettings& settings() { return *settings_; }
+    const ProgramSettings& settings() const { return *settings_; }
+    CRes& result() { return *result_; }
+    const CRes& result() const { return *result_; }
+    Engine& engine() { return *engine_; }
+    WorkingCopy workingCopy;
+    Platform& platform() { return platform_; }
+    const std::string& programFolder() const { return programFolder_; }
+
+    std::string comment;
+    std::string fileName;
+    std::string preOptSnapshot;
+    std::string tempSnapshot;
+
+    bool running = false;
+    bool stopRequest = false;
+    bool resultValid() const;
+    void SetResultValid(bool valid);
+    bool logOn() const;
+    void SetLogOn(bool on);
+    const std::vector<std::string>& logLines() const;
+
+    // ------------------------------------------------------------ start and end
+    // Reads the settings file (when given), sizes the engine and resets the description.
+    void Start(const std::string& settingsPath);
+    // Writes the settings file; false when the write failed.
+    bool WriteSettingsFile(const std::string& settingsPath) const;
+
+    // ------------------------------------------------------------ fields
+    // Edit fields -> description; fields holding a refused value are set back.
+    void TakeFields(MainFields& fields);
+    // Reads the fields from the view, takes them and writes the corrections back.
+    void TakeFields();
+    // Description -> field texts.
+    MainFields FieldsOfDescription() const;
+    // Description -> fields, labels, row counts and title in the view.
+    void ShowDescription();
+    std::string WindowTitle() const;
+    std::string WireCounterText() const;
+    std::string SourceCounterText() const;
+    std::string LoadCounterText() const;
+
+    // Immediate field handlers. Each returns true when the wire table must be repainted.
+    void AntNameChanged(const std::string& text);
+    // Returns the text DoFreq must take, or nothing when the value was not taken.
+    std::optional<std::string> FreqChanged(const std::string& text);
+    void DM1Changed(const std::string& text);
+    void DM2Changed(const std::string& text);
+    void ECChanged(const std::string& text);
+    void SCChanged(const std::string& text);
+    void AutoVolChanged(bool checked);
+    void EnbLoadChanged(bool checked);
+    // DoFreq, CalcSel, AntHeight, WireSel: the calculation conditions changed.
+    void CalcConditionChanged(const MainFields& fields);
+    void ResetSweep();
+
+    // ------------------------------------------------------------ steps
+    // Builds and segments the working copy; a success clears resultValid.
+    bool PrepareWorkingCopy();
+    // Leaving a page: re-segments after an edit (not while running).
+    void PageChanged();
+    // The step every geometry command runs after it changed the description.
+    void AntennaChanged();
+    // Resets the description as New, loading and taking back a text do.
+    void ResetAll();
+
+    // ------------------------------------------------------------ file commands
+    bool ConfirmDiscard();
+    void New();                 // K2Click
+    bool Open();                // K3Click
+    bool Save();                // K4Click
+    bool SaveAs();              // K5Click
+    bool LoadAntenna(const std::string& path);
+    bool SaveAntenna(const std::string& path);
+    // Opens a file by its extension (command line, recent files).
+    bool OpenByExtension(const std::string& path);
+    // A recent-files menu item.
+    void OpenRecent(const std::string& path);
+    // Recent list after opening or saving `path`.
+    void NoteRecent(const std::string& path, bool success);
+    // The entries the recent-files menu shows, with their captions.
+    std::vector<std::string> RecentMenuCaptions() const;
+
+    // Pattern-file loader and saver, set once the pattern file exists.
+    std::function<bool(MainDocument&, const std::string&)> loadPatternFile;
+    std::function<bool(MainDocument&, const std::string&)> savePatternFile;
+    bool OpenPattern();   // K12Click
+    bool SavePattern();   // K11Click
+    FileRequest PatternSaveRequest() const;
+
+    // ------------------------------------------------------------ edit commands
+    void EditComment();        // K34Click
+    void EditAntennaText();    // K30Click
+    void OpenTempConditions();      // K38Click
+    void ReturnFromTempConditions();  // K39Click
+    void ReturnToPreOptimisation();   // K36Click
+
+    // ------------------------------------------------------------ calculation
+    // Steps before the run ("Пуск"): fields, working copy, the below-ground
+    // question, a new result row. Nothing when the command stops there.
+    std::unique_ptr<CalcJob> BeginCalculation();
+    // The run itself; safe on a worker thread while the window only reads.
+    static void RunCalcJob(CalcJob& job);
+    // Takes the job's result and log back and finishes the command.
+    void FinishCalculation(std::unique_ptr<CalcJob> job);
+    // The whole "Пуск" command on the calling thread.
+    bool Calculate();
+    // One optimiser trial: no new row, log off.
+    bool PrepareForCalculation(bool fast);
+    // Seconds of the last run.
+    double lastRunSeconds() const { return lastRunSeconds_; }
+
+private:
+    bool BelowGroundStops();
+    void CreateEngine();
+    // Sets the engine's pulse limit; returns the limit it accepted.
+    int SizeEngine(int pulses);
+
+    Platform& platform_;
+    DocumentView& view_;
+    std::string programFolder_;
+    std::unique_ptr<AntennaDescription> description_;
+    // Shared pointers carry their deleter, so neither this header nor every file
+    // that includes it needs the complete engine and settings types.
+    std::shared_ptr<ProgramSettings> settings_;
+    std::unique_ptr<CRes> result_;
+    std::shared_ptr<Engine> engine_;
+    std::chrono::steady_clock::time_point runStart_{};
+    double lastRunSeconds_ = 0;
+};
+
+struct CalcJob {
+    Engine* engine = nullptr;
+    std::unique_ptr<CRes> result;
+    std::unique_ptr<CalcLog> log;
+    std::chrono::steady_clock::time_point start{};
+    bool ok = false;
+    ~CalcJob();
+};
+
+}  // namespace kavro
