@@ -1,7 +1,8 @@
 #pragma once
 // The moment-method engine: segmentation of the working copy into pulses,
 // the kernel integrals, the impedance matrix with its factorisation, the
-// excitation, the currents and the source report.
+// excitation, the currents and the source report, the far field over free
+// space, perfect or real ground, the near field, and the calculation runs.
 //
 // An Engine owns its state; several engines may live side by side (sweeps,
 // tests). Every run receives the log and the result it writes to.
@@ -10,6 +11,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,41 @@ struct CurrentPolarValue {
 
 // Magnitude and phase of a current.
 CurrentPolarValue currentPolar(double re, double im);
+
+// Gains of one far-field direction in dBi (-999: no radiation).
+struct FieldGains {
+    double Gv = -999, Gh = -999, Gt = -999;
+};
+
+// One record of the currents table export (slot = pulse - 1).
+struct CurrentRecord {
+    int32_t used = 0;
+    int32_t wire = 0;  // description wire of the working wire, from 1
+    float x = 0, y = 0, z = 0;  // engine frame: the antenna height is included
+    float re = 0, im = 0, magnitude = 0, phase = 0;
+};
+
+// The near-field table: field kind, transmitter power and the grid.
+struct NearTableSettings {
+    std::string fileName;
+    int kind = 0;        // 0 electric (V/m), 1 magnetic (A/m)
+    double power = 50;   // W
+    std::array<double, 3> start{0, 0, 0};  // x, y, z (m)
+    std::array<double, 3> step{3, 3, 3};
+    std::array<int, 3> count{5, 5, 5};     // 0, or a step of 0, makes 1
+};
+
+// The angle/gain table: zenith (inner) and azimuth (outer) sweeps in degrees.
+struct FarTableSettings {
+    std::string fileName;
+    double zenithStart = 0, zenithStep = 10;
+    int zenithCount = 10;
+    double azimuthStart = 0, azimuthStep = 10;
+    int azimuthCount = 36;
+};
+
+// Receives each direction of a far-field sweep.
+using FarFieldSink = std::function<void(double theta, double phi, const FieldGains& gains)>;
 
 // A piece of a description wire before its segment code is resolved.
 struct WirePiece {
@@ -112,6 +150,36 @@ public:
     bool computeCurrents(CalcLog& log, CRes& result);
     // Matrix fill with loads, then the factorisation.
     bool fillAndFactor(CalcLog& log);
+
+    // --- calculation runs (each returns false after a failure logged in upper case) ---
+    // computeCurrents, the standard 1-degree pattern run and its summary.
+    bool runFull(CalcLog& log, CRes& result, bool fixFreeAngle = true);
+    // The same with 2-degree patterns and without the far-field log lines.
+    bool runFast(CalcLog& log, CRes& result, bool fixFreeAngle = true);
+    // solve, then the current pass into `table` (one record per pulse); the
+    // result is not touched.
+    bool currentsOnly(CalcLog& log, std::vector<CurrentRecord>& table);
+    // The near-field rows of the grid (CR LF lines).
+    bool nearFieldTable(CalcLog& log, const NearTableSettings& settings, std::string& rows);
+    // The angle/gain rows of the sweep (CR LF lines); the result's patterns stay.
+    bool farFieldTable(CalcLog& log, const FarTableSettings& settings, std::string& rows);
+    // A horizontal pattern at `elevation` degrees with the step of the last
+    // standard run, then its summary without the elevation.
+    bool horizontalAt(CalcLog& log, CRes& result, double elevation);
+
+    // --- fields ---
+    // Standard pattern runs (1 and 2 degrees) into the result, with the summary.
+    bool fullPatternRun(CalcLog& log, CRes& result, bool fixFreeAngle);
+    bool fastPatternRun(CalcLog& log, CRes& result, bool fixFreeAngle);
+    // Solves when nothing is solved, then evaluates every direction of `sweep`
+    // (azimuth outer, zenith inner) and hands it to `sink`.
+    bool farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& sink);
+    // Gains of one direction; the media must have been prepared by prepareFarField.
+    FieldGains gainsAt(double theta, double phi) const;
+    // Checks the input power and the media and computes the media impedances.
+    bool prepareFarField(CalcLog& log);
+    // Writes the near-field grid as table rows (CR LF lines).
+    bool nearField(CalcLog& log, const NearTableSettings& settings, std::string& rows);
 
     // Kernel integrals between the observation pulse I and the source pulse J
     // set by setPulses. Points are real break-point indices (x.5 is a midpoint).
@@ -184,7 +252,14 @@ private:
     // Excitation and currents.
     void buildRightHandSide();
     bool sourceReport(CalcLog& log, CRes* result);
-    void currentPass(CRes& result);
+    // Into the result's current table, or into the export table when it is given.
+    void currentPass(CRes* result, std::vector<CurrentRecord>* table);
+
+    // Fields.
+    bool patternRun(CalcLog& log, CRes& result, int step, bool fixFreeAngle);
+    bool solveForField(CalcLog& log);
+    // Vector potential of pulse J (image K) at R: real and imaginary parts.
+    void pulsePotential(const std::array<double, 3>& R, int J, int K, double aRe[3], double aIm[3]);
     double endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const;
 
     float& re(int I, int J) { return s_.matRe[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }

@@ -7,6 +7,7 @@
 // segmentation produced; the pulse limit `maxPulses` is a limit, not a size.
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,18 @@ struct EngineMedia {
     std::array<double, 16> conductivity{};
     std::array<double, 16> boundary{};
     std::array<double, 16> height{};
+    // Normalised surface impedance 1/sqrt(eps_c) of each medium, recomputed at
+    // the start of every far-field sweep.
+    std::array<std::complex<double>, 16> surfaceImpedance{};
+};
+
+// Directions of one far-field sweep: zenith angle theta and azimuth phi in
+// degrees, azimuth outer, zenith inner; a count of 0 is taken as 1.
+struct FarSweep {
+    double theta0 = 0, dTheta = 0;
+    int nTheta = 1;
+    double phi0 = 0, dPhi = 0;
+    int nPhi = 1;
 };
 
 // Frees a table's memory (clear() alone keeps the capacity).
@@ -114,6 +127,7 @@ struct EngineState {
     bool solved = false;
 
     EngineMedia media;
+    FarSweep farSweep;  // the sweep of the last far-field call
 };
 
 }  // namespace kavro

@@ -140,7 +140,7 @@ bool Engine::sourceReport(CalcLog& log, CRes* result) {
 bool Engine::computeCurrents(CalcLog& log, CRes& result) {
     if (!solve(log, &result)) return false;
     log.AppendLog("CURRENT DATA...");
-    currentPass(result);
+    currentPass(&result, nullptr);
     return true;
 }
 
@@ -172,12 +172,33 @@ double Engine::endCurrent(int w, int end, int c, int endPulse, bool& junction, d
     return re;
 }
 
-void Engine::currentPass(CRes& result) {
-    result.resetCurrents(s_.maxPulses);
+void Engine::currentPass(CRes* result, std::vector<CurrentRecord>* table) {
+    if (table) {
+        table->assign(static_cast<size_t>(s_.N), CurrentRecord{});
+    } else {
+        result->resetCurrents(s_.maxPulses);
+    }
     const bool ground = s_.groundKind != 0;
-    auto emitPulse = [&](int j) {
+    // Export record of pulse j with the position of the break point `centre`.
+    auto record = [&](int w, int j, int centre, double re, double im, const CurrentPolarValue& v) {
+        CurrentRecord& r = (*table)[static_cast<size_t>(j - 1)];
+        const std::array<double, 3> p = enginePoint(centre);
+        r.used = 1;
+        r.wire = s_.wires[w].sourceWire + 1;
+        r.x = static_cast<float>(p[0]);
+        r.y = static_cast<float>(p[1]);
+        r.z = static_cast<float>(p[2]);
+        r.re = static_cast<float>(re);
+        r.im = static_cast<float>(im);
+        r.magnitude = static_cast<float>(v.magnitude);
+        r.phase = static_cast<float>(v.phase);
+    };
+    auto emitPulse = [&](int w, int j) {
         const CurrentPolarValue v = currentPolar(s_.curRe[j], s_.curIm[j]);
-        result.storeCurrent(j, s_.curRe[j], s_.curIm[j], v.magnitude);
+        if (table)
+            record(w, j, 2 * s_.W[j] + j - 1, s_.curRe[j], s_.curIm[j], v);
+        else
+            result->storeCurrent(j, s_.curRe[j], s_.curIm[j], v.magnitude);
     };
     for (int w = 1; w <= s_.NW; ++w) {
         const WorkWire& ww = s_.wires[w];
@@ -193,22 +214,33 @@ void Engine::currentPass(CRes& result) {
             double im;
             const double re = endCurrent(w, 1, c, a1, junction, im);
             const CurrentPolarValue v = currentPolar(re, im);
-            result.storeEndCurrent(ww.firstPulse, re, im, v.magnitude);
+            if (!table) {
+                result->storeEndCurrent(ww.firstPulse, re, im, v.magnitude);
+            } else if (hasPulses && !(*table)[static_cast<size_t>(ww.firstPulse - 1)].used) {
+                record(w, ww.firstPulse, ww.firstCentre, re, im, v);
+            }
             if (hasPulses && c != w && junction) s = a1 + 1;
         }
         if (hasPulses)
-            for (int j = s; j <= a2 - 1; ++j) emitPulse(j);
+            for (int j = s; j <= a2 - 1; ++j) emitPulse(w, j);
         if (ground && s_.groundMark[w] == 1) {
-            if (a2 != 0) emitPulse(a2);
+            if (a2 != 0) emitPulse(w, a2);
         } else {
             const int c = (hasPulses && a2 != 0) ? s_.C2[a2] : w;
             bool junction;
             double im;
             endCurrent(w, 2, c, a2, junction, im);
-            if (hasPulses && a2 != 0 && s <= a2 && (c == w || !junction)) emitPulse(a2);
+            if (hasPulses && a2 != 0 && s <= a2 && (c == w || !junction)) emitPulse(w, a2);
         }
     }
-    result.signCurrents();
+    if (!table) result->signCurrents();
+}
+
+bool Engine::currentsOnly(CalcLog& log, std::vector<CurrentRecord>& table) {
+    if (!solve(log, nullptr)) return false;
+    log.AppendLog("CURRENT DATA...");
+    currentPass(nullptr, &table);
+    return true;
 }
 
 }  // namespace kavro

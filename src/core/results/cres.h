@@ -1,6 +1,7 @@
 #pragma once
 // One calculation result: the ring of the 128 latest result rows, the latest
-// patterns and the signed current distribution along the wires.
+// patterns with their summary, the signed current distribution along the wires
+// and the frequency-sweep table, with its binary block for the pattern file.
 
 #include <array>
 #include <cstdint>
@@ -9,11 +10,21 @@
 namespace kavro {
 
 struct GroundSettings;
+class ByteReader;
 
 // Marks a float result cell that was not computed.
 inline constexpr float kNotComputed = 1.2345e-37f;
 inline constexpr int kResultRows = 128;
 inline constexpr int kCurrentSlots = 8192;
+// The frequency-sweep table travels inside the result block as it is.
+inline constexpr int kSweepTableBytes = 9172;
+// Bytes of the result block after its leading `valid` cell.
+inline constexpr int kResultBlockBytes = 48656;
+// Gain that stands for "no radiation".
+inline constexpr float kNoRadiation = -999.0f;
+
+// Pattern store modes.
+enum StoreMode : int32_t { kStoreHorizontal = 0, kStoreVertical = 1, kStoreMaxSearch = 2 };
 
 // One row of the results table: 15 four-byte cells.
 struct ResultRow {
@@ -47,6 +58,37 @@ public:
     // Starts a new row: not-computed markers, back sector and reference impedance.
     void newRow(const GroundSettings& g);
 
+    // --- patterns ---
+    // Takes the gains of one direction in the current store mode.
+    void store(double Gv, double Gh, double Gt);
+    // Coarse maximum of the vertical total gain: sets vMaxIndex and vMaxGt and
+    // returns the entry's angle from the back horizon (degrees).
+    int coarseVerticalMax();
+    // Elevation at which the horizontal pattern is taken (also kept in horizElevation).
+    double elevationForHorizontal(int groundKind, bool fixFreeAngle);
+    // Horizontal maxima, Ga, F/B and the elevation of the maximum into the newest row.
+    void summarise();
+    // The same without the elevation (after a horizontal pattern at a chosen elevation).
+    void summariseHorizontal();
+    // Azimuth (degrees) of the largest horizontal total gain.
+    int horizontalMaxAzimuth() const;
+    // Pattern step of the last run, 1 or 2 degrees (1 before any run).
+    int step() const { return angleStep == 2 ? 2 : 1; }
+
+    // --- copies ---
+    // The whole result as a single row; nothing happens when `other` is not valid.
+    void copyFrom(const CRes& other);
+    // The newest row and the patterns of `other` over this object's newest ones.
+    void copyLatest(const CRes& other);
+
+    // --- binary block ---
+    // Appends the block: `valid`, and when it is non-zero the result laid out after it.
+    void write(std::string& out) const;
+    // Reads a block into this object (normally a fresh one). False when the block
+    // is cut short or holds values no result can have; the object is then
+    // not to be used.
+    bool read(ByteReader& in);
+
     // --- current distribution ---
     // Empties slots 0 .. maxPulses-1 and clears signs and maxima.
     void resetCurrents(int maxPulses);
@@ -78,8 +120,14 @@ public:
     std::array<uint8_t, kCurrentSlots> currentSigns{};
     double maxAbsRe = 0, maxAbsIm = 0;
 
+    // The frequency-sweep table, kept byte for byte.
+    std::array<uint8_t, kSweepTableBytes> sweep{};
+
 private:
     void storeSlot(int slot, double re, double im, double magnitude);
+    void summariseHorizontalMaxima();
+    float frontBack() const;
+    void copyPatterns(const CRes& other);
 };
 
 }  // namespace kavro

@@ -1,0 +1,79 @@
+// CSV exports of the currents, the near field and the angle/gain table.
+
+#include "engine/table_export.h"
+
+#include "model/context.h"
+#include "model/cp1251.h"
+#include "model/file_io.h"
+#include "model/message_format.h"
+#include "model/platform.h"
+
+namespace kavro {
+
+namespace {
+
+// The target can be written: checked before any computation.
+bool CanCreate(const std::string& path) {
+    if (path.empty() || IsDirectory(path)) return false;
+    const std::string folder = FolderOf(path);
+    return IsWritableDirectory(folder.empty() ? "." : folder);
+}
+
+bool Write(const std::string& path, const std::string& text, Platform& platform) {
+    if (WriteFileAtomic(path, Utf8ToCp1251(text)) != SaveError::None) {
+        platform.ShowError("'%s' Не могу создать!", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Refuse(const std::string& path, Platform& platform) {
+    platform.ShowError("'%s' Не могу создать!", path.c_str());
+    return false;
+}
+
+bool CalculationFailed(const Engine& engine, Platform& platform) {
+    platform.ShowError("%s", engine.failure().c_str());
+    return false;
+}
+
+}  // namespace
+
+std::string CurrentsTableText(const std::vector<CurrentRecord>& records) {
+    std::string text = kCurrentsHeader;
+    for (size_t slot = 0; slot < records.size(); ++slot) {
+        const CurrentRecord& r = records[slot];
+        if (!r.used) continue;
+        text += FormatMessage("%d,%d,%f,%f,%f,%e,%e,%e,%f\r\n", r.wire, static_cast<int>(slot + 1), r.x, r.y, r.z,
+                              r.re, r.im, r.magnitude, r.phase);
+    }
+    return text;
+}
+
+bool ExportCurrentsTable(Engine& engine, const std::string& path, Platform& platform) {
+    if (!CanCreate(path)) return Refuse(path, platform);
+    CalcLog quiet;  // exports write nothing to the calculation log
+    std::vector<CurrentRecord> records;
+    if (!engine.currentsOnly(quiet, records)) return CalculationFailed(engine, platform);
+    return Write(path, CurrentsTableText(records), platform);
+}
+
+bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Platform& platform) {
+    const std::string& path = settings.fileName;
+    if (!CanCreate(path)) return Refuse(path, platform);
+    CalcLog quiet;
+    std::string text = settings.kind == 1 ? kNearHeaderH : kNearHeaderE;
+    if (!engine.nearFieldTable(quiet, settings, text)) return CalculationFailed(engine, platform);
+    return Write(path, text, platform);
+}
+
+bool ExportFarFieldTable(Engine& engine, const FarTableSettings& settings, Platform& platform) {
+    const std::string& path = settings.fileName;
+    if (!CanCreate(path)) return Refuse(path, platform);
+    CalcLog quiet;
+    std::string text = kFarHeader;
+    if (!engine.farFieldTable(quiet, settings, text)) return CalculationFailed(engine, platform);
+    return Write(path, text, platform);
+}
+
+}  // namespace kavro
