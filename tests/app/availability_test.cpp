@@ -1,0 +1,114 @@
+#include "app/availability.h"
+#include "app/tables.h"
+#include "app_fixture.h"
+
+namespace kavro::test {
+namespace {
+
+using AvailabilityTest = AppTest;
+
+TEST_F(AvailabilityTest, WithoutWiresTheAntennaCommandsAreOff) {
+    Availability a = DecideAvailability(*doc, WindowSituation{});
+    EXPECT_FALSE(a.save);
+    EXPECT_FALSE(a.calculate);
+    EXPECT_FALSE(a.openTemp);
+    EXPECT_FALSE(a.transforms);
+    EXPECT_FALSE(a.savePattern);
+    EXPECT_FALSE(a.exports);
+    EXPECT_FALSE(a.returnTemp);
+    EXPECT_FALSE(a.returnPreOpt);
+    EXPECT_FALSE(a.commentButton);
+    EXPECT_TRUE(a.idle);
+}
+
+TEST_F(AvailabilityTest, TableCommandsFollowPageFocusAndRow) {
+    SetWireCell(d(), 1, 1, "0", false);
+    SetWireCell(d(), 1, 7, "-2", false);  // a combined-wire code
+    struct Case {
+        Page page;
+        FocusTable focus;
+        int row;
+        bool deleteAdd, findReplace, wireItems;
+    } cases[] = {
+        {Page::Geometry, FocusTable::None, 1, false, false, true},
+        {Page::Geometry, FocusTable::Wires, 1, true, true, true},
+        {Page::Geometry, FocusTable::Wires, 0, true, false, false},
+        {Page::Geometry, FocusTable::Wires, 2, true, false, false},
+        {Page::Geometry, FocusTable::Sources, 1, true, false, true},
+        {Page::Geometry, FocusTable::Loads, 1, true, false, true},
+        {Page::View, FocusTable::Wires, 1, false, false, true},
+        {Page::Calc, FocusTable::Wires, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        WindowSituation w;
+        w.page = c.page;
+        w.focus = c.focus;
+        w.wireRow = c.row;
+        Availability a = DecideAvailability(*doc, w);
+        EXPECT_EQ(a.deleteAdd, c.deleteAdd) << int(c.page) << int(c.focus) << c.row;
+        EXPECT_EQ(a.findReplace, c.findReplace) << int(c.page) << int(c.focus) << c.row;
+        EXPECT_EQ(a.swapEnds, c.findReplace);
+        EXPECT_EQ(a.wireItems, c.wireItems) << int(c.page) << int(c.focus) << c.row;
+        EXPECT_FALSE(a.combinedSize);  // the code names no entry
+    }
+    d().combinedCount = 1;
+    d().combined[0].code = -0.002;
+    WindowSituation w;
+    w.wireRow = 1;
+    EXPECT_TRUE(DecideAvailability(*doc, w).combinedSize);
+}
+
+TEST_F(AvailabilityTest, CalculationNeedsASourceAndRunsDisableTheRest) {
+    SetWireCell(d(), 1, 1, "0", false);
+    WindowSituation w;
+    Availability a = DecideAvailability(*doc, w);
+    EXPECT_TRUE(a.save);
+    EXPECT_TRUE(a.openTemp);
+    EXPECT_FALSE(a.calculate);
+    SetSourceCell(d(), 1, 1, "w1c");
+    a = DecideAvailability(*doc, w);
+    EXPECT_TRUE(a.calculate);
+    EXPECT_TRUE(a.optimise);
+
+    doc->running = true;
+    a = DecideAvailability(*doc, w);
+    EXPECT_FALSE(a.idle);
+    EXPECT_FALSE(a.calculate);
+    EXPECT_FALSE(a.save);
+    EXPECT_FALSE(a.openTemp);
+    EXPECT_TRUE(a.optimise);  // the stop button
+    doc->running = false;
+}
+
+TEST_F(AvailabilityTest, GroundControlsSnapshotsAndResults) {
+    struct Case {
+        int ground;
+        bool height, params;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+    for (const Case& c : cases) {
+        doc->ground.groundKind = c.ground;
+        Availability a = DecideAvailability(*doc, WindowSituation{});
+        EXPECT_EQ(a.heightEnabled, c.height);
+        EXPECT_EQ(a.groundParamsVisible, c.params);
+    }
+    doc->tempSnapshot = std::string(1, 't');
+    doc->comment = std::string(1, 'c');
+    doc->SetResultValid(true);
+    Availability a = DecideAvailability(*doc, WindowSituation{});
+    EXPECT_TRUE(a.returnTemp);
+    EXPECT_FALSE(a.returnPreOpt);
+    EXPECT_TRUE(a.commentButton);
+    EXPECT_TRUE(a.savePattern);
+    EXPECT_TRUE(a.exports);
+    EXPECT_FALSE(a.printPatterns);
+    EXPECT_FALSE(a.graphs);
+    WindowSituation w;
+    w.browserKnown = true;
+    w.calculatorFailed = true;
+    a = DecideAvailability(*doc, w);
+    EXPECT_TRUE(a.webPage);
+    EXPECT_FALSE(a.calculator);
+}
+
+}  // namespace
+}  // namespace kavro::test
