@@ -1,124 +1,96 @@
-// calc: segments and solves an antenna file and prints the calculation log.
+// calc: the full calculation of an antenna file: the calculation log, then a
+// summary (or everything as JSON), and optionally the pattern file.
 
 #include "cli/calc_run.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/result_output.h"
 
 #include "model/antenna_file.h"
 #include "model/platform.h"
+#include "results/pattern_file.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace kavro::cli {
 
 namespace {
 
-const char* const kUsage =
-    "usage: kavro-cli calc FILE.kva [--freq MHZ] [--ground free|perfect|real] [--height M]\n"
-    "                      [--material NAME] [--pmax N]\n"
-    "Segments the antenna, solves for the currents and prints the calculation log.\n"
-    "  --freq MHZ        calculation frequency (default: the file's)\n"
-    "  --ground KIND     free, perfect or real ground (default: the file's)\n"
-    "  --height M        antenna height over ground in metres\n"
-    "  --material NAME   wire material: ideal, cu, cu-tube, al, al-tube, fe, fe-tube (or 0..6)\n"
-    "  --pmax N          pulse limit, 1..8192 (default 1280)\n"
-    "Exit code: 0 success, 1 the segmentation or the solution failed, 2 bad arguments\n"
-    "or an unreadable file.\n";
-
-bool ParseDouble(const std::string& text, double& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-bool ParseInt(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-int GroundKindOf(const std::string& name) {
-    if (name == "free") return 0;
-    if (name == "perfect") return 1;
-    if (name == "real") return 2;
-    return -1;
-}
-
-int MaterialOf(const std::string& name) {
-    static const char* const names[7] = {"ideal", "cu", "cu-tube", "al", "al-tube", "fe", "fe-tube"};
-    for (int i = 0; i < 7; ++i)
-        if (name == names[i]) return i;
-    int index;
-    if (ParseInt(name, index) && index >= 0 && index <= 6) return index;
-    return -1;
-}
-
-// Reads the arguments into `o`; returns 0, or the exit code after printing why.
-int ParseCalcOptions(int argc, char** argv, CalcOptions& o) {
-    Args args(argc, argv, {"--freq", "--ground", "--height", "--material", "--pmax"});
-    if (args.HelpAsked()) return PrintHelp(kUsage), -1;
-    if (!args.BadOption().empty()) return UsageError("calc", "unknown option '" + args.BadOption() + "'", kUsage);
-    if (args.files.size() != 1) return UsageError("calc", "expects one antenna file", kUsage);
-    o.file = args.files[0];
-    if (args.Has("--freq")) {
-        double f;
-        if (!ParseDouble(args.Value("--freq"), f) || !(f > 0))
-            return UsageError("calc", "--freq needs a frequency above 0 in MHz", kUsage);
-        o.frequency = f;
-    }
-    if (args.Has("--ground")) {
-        o.groundKind = GroundKindOf(args.Value("--ground"));
-        if (o.groundKind < 0) return UsageError("calc", "--ground is free, perfect or real", kUsage);
-    }
-    if (args.Has("--height")) {
-        double h;
-        if (!ParseDouble(args.Value("--height"), h)) return UsageError("calc", "--height needs a number in metres", kUsage);
-        o.height = h;
-    }
-    if (args.Has("--material")) {
-        o.material = MaterialOf(args.Value("--material"));
-        if (o.material < 0)
-            return UsageError("calc", "--material is ideal, cu, cu-tube, al, al-tube, fe or fe-tube", kUsage);
-    }
-    if (args.Has("--pmax")) {
-        int n;
-        if (!ParseInt(args.Value("--pmax"), n) || n < 1 || n > 8192)
-            return UsageError("calc", "--pmax needs a whole number from 1 to 8192", kUsage);
-        o.pulseLimit = n;
-    }
-    return 0;
-}
+const std::string kUsage = std::string(
+    "usage: kavro-cli calc FILE.kva [OPTIONS]\n"
+    "Segments the antenna, solves for the currents, computes the vertical and\n"
+    "horizontal patterns and prints the calculation log and a summary: frequency,\n"
+    "R, jX, SWR, Ga in dBi and dBd, F/B, elevation of the maximum and the\n"
+    "horizontal cut with its Gv and Gh maxima.\n") +
+    kCalcOptionsHelp +
+    "  --fast            2-degree patterns (as the optimiser's trials)\n"
+    "  --no-fix-free-angle  in free space take the horizontal pattern at the\n"
+    "                    elevation of the maximum instead of 0 degrees\n"
+    "  --json            print the log, the summary and the patterns as one JSON object\n"
+    "  --save-pattern OUT.kvb  save the antenna and its result as a pattern file\n"
+    "Exit code: 0 success, 1 the segmentation, the calculation or the save failed,\n"
+    "2 bad arguments or an unreadable file.\n";
 
 void PrintLog(const CalcLog& log) {
     for (const std::string& line : log.lines) std::printf("%s\n", line.c_str());
 }
 
+void PrintJson(const CalcRun& run, const std::string& file, bool ok, const std::string& error) {
+    Json j;
+    j.Begin('{');
+    j.Key("file");
+    j.String(file);
+    j.Key("ok");
+    j.Bool(ok);
+    if (!ok) {
+        j.Key("error");
+        j.String(error);
+    } else {
+        SummaryJson(j, *run.result);
+    }
+    LogJson(j, run.log.lines);
+    j.End('}');
+    std::printf("%s\n", j.Text().c_str());
+}
+
 }  // namespace
 
 int CmdCalc(int argc, char** argv) {
+    std::vector<std::string> valued = kCalcValuedOptions;
+    valued.push_back("--save-pattern");
+    Args args(argc, argv, valued, {"--fast", "--json", "--no-fix-free-angle"});
+    const char* usage = kUsage.c_str();
+    if (args.HelpAsked()) return PrintHelp(usage);
+    if (!args.BadOption().empty()) return UsageError("calc", "unknown option '" + args.BadOption() + "'", usage);
+    if (args.files.size() != 1) return UsageError("calc", "expects one antenna file", usage);
     CalcOptions options;
-    int code = ParseCalcOptions(argc, argv, options);
-    if (code == -1) return 0;  // help printed
-    if (code != 0) return code;
+    options.file = args.files[0];
+    if (int code = ReadCalcOptions(args, options, "calc", usage)) return code;
+    options.fast = args.Has("--fast");
+    options.json = args.Has("--json");
+    options.fixFreeAngle = !args.Has("--no-fix-free-angle");
+    options.savePattern = args.Value("--save-pattern");
+    if (args.Has("--save-pattern") && options.savePattern.empty())
+        return UsageError("calc", "--save-pattern needs a file name", usage);
 
     ConsolePlatform platform;
     CalcRun run;
-    std::string comment;
-    if (!LoadAntennaFile(options.file, *run.description, run.ground, comment, platform)) return 2;
+    if (!LoadAntennaFile(options.file, *run.description, run.ground, run.comment, platform)) return 2;
     ApplyCalcOptions(options, run);
 
     const CalcOutcome outcome = RunCalculation(run, platform);
-    PrintLog(run.log);
+    const bool ok = outcome == CalcOutcome::Done;
+    if (options.json) {
+        PrintJson(run, options.file, ok, ok ? std::string() : run.reason);
+    } else {
+        PrintLog(run.log);
+        if (ok) PrintSummary(*run.result);
+    }
     std::fflush(stdout);
     switch (outcome) {
         case CalcOutcome::Done:
-            return 0;
+            break;
         case CalcOutcome::SegmentationFailed:
             // Information boxes are already on stderr; log reasons are repeated there.
             if (!run.reasonShown) std::fprintf(stderr, "kavro-cli calc: segmentation failed: %s\n", run.reason.c_str());
@@ -127,7 +99,10 @@ int CmdCalc(int argc, char** argv) {
             std::fprintf(stderr, "kavro-cli calc: calculation failed: %s\n", run.reason.c_str());
             return 1;
     }
-    return 1;
+    if (!options.savePattern.empty() &&
+        !SavePatternFile(options.savePattern, *run.description, run.ground, run.comment, *run.result, platform))
+        return 1;
+    return 0;
 }
 
 }  // namespace kavro::cli

@@ -1,6 +1,6 @@
 #pragma once
-// The calculation behind `kavro-cli calc`: options, the objects of one run
-// and the run itself. The far field, the summary and JSON output join here.
+// The calculation behind `kavro-cli calc` and the table exports: options, the
+// objects of one run and the run itself.
 
 #include "engine/engine.h"
 #include "model/antenna.h"
@@ -10,12 +10,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kavro {
 class Platform;
 }
 
 namespace kavro::cli {
+
+class Args;
+
+// One medium of --media; unset boundary and height stay kEmpty.
+struct MediumOption {
+    double permittivity = 5.0;
+    double conductivity = 0.001;  // S/m
+    double boundary = kEmpty;     // m
+    double height = kEmpty;       // m
+};
 
 struct CalcOptions {
     std::string file;
@@ -24,15 +35,38 @@ struct CalcOptions {
     std::optional<double> height;     // m
     int material = -1;                // -1: as in the file
     int pulseLimit = kDefaultPulseLimit;
+    std::vector<MediumOption> media;  // empty: the program's start values
+    int zoneType = -1;                // -1: start value (stepped)
+    std::optional<int> radialCount;
+    std::optional<double> radialRadius;
+    bool fast = false;
+    bool json = false;
+    bool fixFreeAngle = true;
+    std::string savePattern;  // empty: no pattern file
 };
+
+// The options every command that calculates accepts, and their help text.
+extern const std::vector<std::string> kCalcValuedOptions;
+extern const char* const kCalcOptionsHelp;
+// Reads the shared options from `args`; returns 0, or the exit code after
+// printing why (2).
+int ReadCalcOptions(const Args& args, CalcOptions& o, const char* command, const char* usage);
+
+bool ParseDouble(const std::string& text, double& value);
+bool ParseInt(const std::string& text, int& value);
+// "A,B,C" into numbers; false unless there are exactly `n` that parse.
+bool ParseList(const std::string& text, std::vector<double>& values, size_t n);
 
 struct CalcRun {
     std::unique_ptr<AntennaDescription> description = std::make_unique<AntennaDescription>();
     GroundSettings ground;
+    std::string comment;
     WorkingCopy workingCopy;
     Engine engine;
-    CRes result;
+    std::unique_ptr<CRes> result = std::make_unique<CRes>();
     CalcLog log;
+    bool fixFreeAngle = true;
+    bool fast = false;
     std::string reason;        // why the run failed
     bool reasonShown = false;  // the reason already went out in an information box
 };
@@ -42,8 +76,11 @@ enum class CalcOutcome { Done, SegmentationFailed, SolutionFailed };
 // Applies the command-line overrides to the loaded antenna.
 void ApplyCalcOptions(const CalcOptions& o, CalcRun& run);
 
-// Prepares the working copy, segments it, solves and computes the currents
-// into run.result, with the log switched on.
+// Prepares the working copy and segments it (log on when `logOn`).
+CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn);
+
+// As the Start command: prepares and segments, adds a result row, runs the
+// full (or fast) calculation and appends the elapsed time to the log.
 CalcOutcome RunCalculation(CalcRun& run, Platform& platform);
 
 }  // namespace kavro::cli

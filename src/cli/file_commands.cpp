@@ -28,6 +28,8 @@ const char* SegRule(int32_t seg) {
     }
 }
 
+}  // namespace
+
 void PrintInfo(const std::string& path, const AntennaDescription& d, const GroundSettings& g,
                const std::string& comment) {
     std::printf("File:            %s\n", path.c_str());
@@ -91,8 +93,6 @@ void PrintInfo(const std::string& path, const AntennaDescription& d, const Groun
         if (text.back() != '\n') std::printf("\n");
     }
 }
-
-}  // namespace
 
 int CmdInfo(int argc, char** argv) {
     const char* usage =

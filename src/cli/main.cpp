@@ -15,7 +15,10 @@ void PrintUsage(FILE* out) {
         "commands:\n"
         "  info FILE.kva            summary of an antenna file\n"
         "  convert IN.kva OUT.kva   read an antenna file and write it again\n"
-        "  calc FILE.kva [OPTIONS]  segment, solve and print the calculation log\n"
+        "  calc FILE.kva [OPTIONS]  full calculation: the log and a summary (or --json)\n"
+        "  export currents|near|far FILE.kva OUT.csv [OPTIONS]\n"
+        "                           write the currents, near-field or angle/gain table\n"
+        "  pattern FILE.kvb         antenna and result of a pattern file\n"
         "\n"
         "'kavro-cli COMMAND --help' describes one command.\n",
         out);
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
     if (command == "info") return kavro::cli::CmdInfo(subArgc, subArgv);
     if (command == "convert") return kavro::cli::CmdConvert(subArgc, subArgv);
     if (command == "calc") return kavro::cli::CmdCalc(subArgc, subArgv);
+    if (command == "export") return kavro::cli::CmdExport(subArgc, subArgv);
+    if (command == "pattern") return kavro::cli::CmdPattern(subArgc, subArgv);
     std::fprintf(stderr, "kavro-cli: unknown command '%s' (try --help)\n", command.c_str());
     return 2;
 }

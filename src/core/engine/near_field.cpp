@@ -131,7 +131,8 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
                                                    R0[1], R0[2]));
                 for (int c = 0; c < 3; ++c) {
                     const CurrentPolarValue v = currentPolar(F[c].real(), F[c].imag());
-                    const double re = F[c].real() * scale * kRms, im = F[c].imag() * scale * kRms;
+                    // + 0.0 writes a zero component as 0 rather than -0.
+                    const double re = F[c].real() * scale * kRms + 0.0, im = F[c].imag() * scale * kRms + 0.0;
                     const double mag = v.magnitude * scale * kRms;
                     if (!std::isfinite(re) || !std::isfinite(im) || !std::isfinite(mag) || !std::isfinite(v.phase))
                         return fail(log, FormatMessage("NEAR FIELD IS NOT FINITE (X=%f, Y=%f, Z=%f)....", R0[0], R0[1],

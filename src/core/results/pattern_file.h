@@ -1,0 +1,63 @@
+#pragma once
+// The pattern file (.kvb): a 16-byte header, the binary description block
+// (the antenna with its ground and reference settings and its comment) and the
+// result block of CRes. The description block is shared with the optimisation
+// table file.
+
+#include <string>
+#include <string_view>
+
+namespace kavro {
+
+struct AntennaDescription;
+struct GroundSettings;
+class CRes;
+class ByteReader;
+class Platform;
+
+inline constexpr int kPatternVersion = 116;     // header "KAVRO Res1.16": description and result
+inline constexpr int kPatternVersionOld = 115;  // description only
+inline constexpr size_t kPatternHeaderBytes = 16;
+
+// The header bytes of the current version.
+std::string PatternHeader();
+
+// Appends the binary description block. Texts go out in Windows-1251; `lossy`
+// tells whether a character had no code there and became "?".
+void WriteDescriptionBlock(std::string& out, const AntennaDescription& d, const GroundSettings& g,
+                           const std::string& comment, bool* lossy = nullptr);
+// Reads a description block into `d` (a freshly reset description) and the
+// per-antenna fields of `g`. False when the block is cut short, a count passes
+// its table, the comment passes the end or a number is not finite; values out
+// of range fall back as in the antenna file.
+bool ReadDescriptionBlock(ByteReader& in, AntennaDescription& d, GroundSettings& g, std::string& comment);
+
+
+// Reads the bytes of a pattern file into `d`, `g`, `comment` and (version 116)
+// `result`; `d` must be freshly reset and `result` fresh. Returns the version,
+// or 0 for a file of the wrong format.
+int ReadPatternBytes(std::string_view bytes, AntennaDescription& d, GroundSettings& g, std::string& comment,
+                     CRes& result);
+// The bytes of a version 116 file.
+std::string PatternBytes(const AntennaDescription& d, const GroundSettings& g, const std::string& comment,
+                         const CRes& result, bool* lossy = nullptr);
+
+// Saves atomically; "'%s' не могу создать!" or "'%s' ошибка при создании!" on failure.
+bool SavePatternFile(const std::string& path, const AntennaDescription& d, const GroundSettings& g,
+                     const std::string& comment, const CRes& result, Platform& platform);
+
+// Loads all or nothing: the file is read and checked into scratch objects, and
+// only a good file replaces the description, the per-antenna ground settings,
+// the comment and (version 116) the result. Messages: "'%s' Этого файла нет!",
+// "'%s'Этот файл неправильного формата", and for version 115 the old-format
+// information box. `version` (when given) receives 116 or 115.
+bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
+                     CRes& result, Platform& platform, int* version = nullptr);
+
+// The antenna file beside a pattern file: its extension replaced by ".kva".
+std::string PatternAntennaFileName(const std::string& patternPath);
+// The name proposed when saving a pattern: the antenna file's name without its
+// folder and with ".kvb" for its extension, or four blanks without a file name.
+std::string ProposedPatternFileName(const std::string& antennaPath);
+
+}  // namespace kavro
