@@ -34,6 +34,20 @@ CliRun Calc(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
 }
 
+// The output without the elapsed-time line, which varies from run to run.
+std::string WithoutTiming(const std::string& out) {
+    std::string kept;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size() - 1;
+        const std::string line = out.substr(start, end - start);
+        if (line.size() < 3 || line.compare(line.size() - 3, 3, "(s)") != 0) kept += out.substr(start, end + 1 - start);
+        start = end + 1;
+    }
+    return kept;
+}
+
 std::string Example(const char* name) { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
 
 TEST(CalcCli, PrintsTheCalculationLog) {
@@ -52,7 +66,8 @@ TEST(CalcCli, OptionsChangeTheRun) {
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out.rfind("WAVE LENGTH = 42.524823[m]\n", 0), 0u) << r.out;
     // The same run twice gives the same text.
-    EXPECT_EQ(Calc(Example("dipole.kva") + " --freq 7.05 --ground perfect --height 10 --material cu").out, r.out);
+    EXPECT_EQ(WithoutTiming(Calc(Example("dipole.kva") + " --freq 7.05 --ground perfect --height 10 --material cu").out),
+              WithoutTiming(r.out));
 }
 
 TEST(CalcCli, FailedSegmentationExitsWithOne) {

@@ -127,7 +127,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
                     F[2] = D[0][1] - D[1][0];
                 }
                 if (kernelFault())
-                    return fail(log, FormatMessage("NEAR FIELD POINT ON A WIRE AXIS (X=%f, Y=%f, Z=%f)....", R0[0],
+                    return fail(log, FormatMessage("NEAR FIELD POINT COINCIDES WITH A SOURCE POINT (X=%f, Y=%f, Z=%f)....", R0[0],
                                                    R0[1], R0[2]));
                 for (int c = 0; c < 3; ++c) {
                     const CurrentPolarValue v = currentPolar(F[c].real(), F[c].imag());
