@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and fuzzes the antenna text reader.
-# usage: tests/fuzz/run.sh SECONDS
+# Builds a libFuzzer target with clang and fuzzes it.
+# usage: tests/fuzz/run.sh SECONDS [TARGET]
+#   TARGET: fuzz_antenna_text (the antenna text reader, default) or
+#           fuzz_pattern_file (the .kvb pattern file reader)
 set -euo pipefail
 seconds="${1:-60}"
+target="${2:-fuzz_antenna_text}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+case "$target" in
+    fuzz_antenna_text) seeds=("$root"/examples/*.kva "$root"/tests/fuzz/corpus/*); max_len=65536 ;;
+    fuzz_pattern_file) seeds=("$root"/tests/fuzz/corpus_kvb/*); max_len=131072 ;;
+    *) echo "unknown fuzz target '$target' (fuzz_antenna_text or fuzz_pattern_file)" >&2; exit 2 ;;
+esac
 KAVRO_EXTRA_PACKAGES="clang" "$root/scripts/deps.sh"
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKAVRO_FUZZ=ON -DKAVRO_BUILD_TESTS=OFF -DKAVRO_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_antenna_text
-work="$build/corpus"
+cmake --build "$build" -j"$(nproc)" --target "$target"
+work="$build/corpus-$target"
 mkdir -p "$work"
-cp -n "$root"/examples/*.kva "$root"/tests/fuzz/corpus/* "$work"/ 2>/dev/null || true
-"$build/tests/fuzz/fuzz_antenna_text" -max_total_time="$seconds" -timeout=5 -max_len=65536 "$work"
+cp -n "${seeds[@]}" "$work"/ 2>/dev/null || true
+"$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=5 -max_len="$max_len" "$work"
