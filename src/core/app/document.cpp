@@ -40,6 +40,8 @@ MainDocument::MainDocument(Platform& platform, DocumentView& view, const std::st
     Ctx().wavelength = 1.0;
 }
 
+bool MainDocument::FixFreeAngle() const { return settings_->fixFreeAngle != 0; }
+
 bool MainDocument::resultValid() const { return result_->valid != 0; }
 void MainDocument::SetResultValid(bool valid) { result_->valid = valid ? 1 : 0; }
 bool MainDocument::logOn() const { return Ctx().log.on; }
@@ -363,8 +365,7 @@ bool MainDocument::OpenByExtension(const std::string& path) {
             return ok;
         }
         case FileKind::Pattern: {
-            if (!loadPatternFile) return false;
-            bool ok = loadPatternFile(*this, path);
+            bool ok = LoadPattern(path);
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }
@@ -385,36 +386,6 @@ void MainDocument::NoteRecent(const std::string& path, bool success) {
 
 std::vector<std::string> MainDocument::RecentMenuCaptions() const {
     return RecentCaptions(settings_->recentFiles, settings_->recentMax);
-}
-
-bool MainDocument::OpenPattern() {
-    if (!loadPatternFile || !ConfirmDiscard()) return false;
-    std::optional<std::string> path =
-        view_.ChooseOpenFile(FileRequest{"Обзор:файлы ДН", "KAVRO FF file", "kvb", settings_->resFolder, ""});
-    if (!path) return false;
-    bool ok = loadPatternFile(*this, *path);
-    if (ok) settings_->resFolder = FolderOf(*path);
-    if (!settings_->onlyKVA) NoteRecent(*path, ok);
-    return ok;
-}
-
-FileRequest MainDocument::PatternSaveRequest() const {
-    std::string name = FileNameOf(fileName);
-    if (!name.empty()) {
-        size_t dot = name.rfind('.');
-        name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".kvb";
-    }
-    return FileRequest{"Сохранение ДН ", "KAVRO FF file", "kvb", settings_->resFolder, name};
-}
-
-bool MainDocument::SavePattern() {
-    if (!savePatternFile || !resultValid()) return false;
-    std::optional<std::string> path = view_.ChooseSaveFile(PatternSaveRequest());
-    if (!path) return false;
-    bool ok = savePatternFile(*this, *path);
-    if (ok) settings_->resFolder = FolderOf(*path);
-    if (!settings_->onlyKVA) NoteRecent(*path, ok);
-    return ok;
 }
 
 // ------------------------------------------------------------------ edit commands

@@ -173,12 +173,20 @@ public:
     // The entries the recent-files menu shows, with their captions.
     std::vector<std::string> RecentMenuCaptions() const;
 
-    // Pattern-file loader and saver, set once the pattern file exists.
-    std::function<bool(MainDocument&, const std::string&)> loadPatternFile;
-    std::function<bool(MainDocument&, const std::string&)> savePatternFile;
+    // Pattern files (.kvb).
+    bool LoadPattern(const std::string& path);
+    bool SavePatternTo(const std::string& path);
     bool OpenPattern();   // K12Click
     bool SavePattern();   // K11Click
     FileRequest PatternSaveRequest() const;
+
+    // Table exports: the folder and names they propose.
+    std::string TableFolder() const;
+    // The antenna file's name with ".csv", or empty without a file name.
+    std::string ProposedTableName() const;
+    // The table folder followed by that name, or by "new1".
+    std::string DefaultTablePath() const;
+    FileRequest CurrentsExportRequest() const;
 
     // ------------------------------------------------------------ edit commands
     void EditComment();        // K34Click
@@ -199,11 +207,17 @@ public:
     bool Calculate();
     // One optimiser trial: no new row, log off.
     bool PrepareForCalculation(bool fast);
+    // "Установить зенитный угол": the horizontal pattern's elevation, rounded to 0.01.
+    std::string HorizontalElevationText() const;
+    // Recomputes the horizontal pattern for a typed elevation of 0..90 degrees
+    // that differs from the shown one; false when nothing was done.
+    bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
 
 private:
     bool BelowGroundStops();
+    bool FixFreeAngle() const;
     void CreateEngine();
     // Sets the engine's pulse limit; returns the limit it accepted.
     int SizeEngine(int pulses);
@@ -227,6 +241,7 @@ struct CalcJob {
     std::unique_ptr<CalcLog> log;
     std::chrono::steady_clock::time_point start{};
     bool ok = false;
+    bool fixFreeAngle = true;
     ~CalcJob();
 };
 

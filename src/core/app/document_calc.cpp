@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "model/context.h"
 #include "model/message_format.h"
+#include "model/numeric.h"
 #include "model/platform.h"
 #include "results/cres.h"
 
@@ -14,9 +15,9 @@ namespace kavro {
 
 namespace {
 
-// The full calculation: currents, then (once the far field exists) the patterns.
-bool RunFull(Engine& engine, CalcLog& log, CRes& result, bool /*fast*/) {
-    return engine.computeCurrents(log, result);
+// The standard run: currents, then the patterns with their summary.
+bool RunFull(Engine& engine, CalcLog& log, CRes& result, bool fast, bool fixFreeAngle) {
+    return fast ? engine.runFast(log, result, fixFreeAngle) : engine.runFull(log, result, fixFreeAngle);
 }
 
 }  // namespace
@@ -74,12 +75,15 @@ std::unique_ptr<CalcJob> MainDocument::BeginCalculation() {
     job->log->on = true;
     job->start = std::chrono::steady_clock::now();
     job->ok = false;
+    job->fixFreeAngle = FixFreeAngle();
     running = true;
     view_.ResultsChanged();
     return job;
 }
 
-void MainDocument::RunCalcJob(CalcJob& job) { job.ok = RunFull(*job.engine, *job.log, *job.result, false); }
+void MainDocument::RunCalcJob(CalcJob& job) {
+    job.ok = RunFull(*job.engine, *job.log, *job.result, false, job.fixFreeAngle);
+}
 
 void MainDocument::FinishCalculation(std::unique_ptr<CalcJob> job) {
     running = false;
@@ -110,11 +114,29 @@ bool MainDocument::PrepareForCalculation(bool fast) {
     SetLogOn(false);
     if (!PrepareWorkingCopy() || BelowGroundStops()) return false;
     result_->newest().height = static_cast<float>(ground.height);
-    bool ok = RunFull(*engine_, Ctx().log, *result_, fast);
+    bool ok = RunFull(*engine_, Ctx().log, *result_, fast, FixFreeAngle());
     SetResultValid(ok);
     view_.Refresh();
     platform_.ProcessEvents();
     return true;
+}
+
+std::string MainDocument::HorizontalElevationText() const {
+    return FormatTrimmed(RoundToStep(result_->horizElevation, 100));
+}
+
+bool MainDocument::SetHorizontalElevation(const std::string& text) {
+    if (result_->angleStep == 0 || running) return false;
+    EvalResult r = Evaluate(text);
+    const double shown = RoundToStep(result_->horizElevation, 100);
+    if (!r.ok || r.value == shown || r.value < 0 || r.value > 90) return false;
+    view_.WaitCursor(true);
+    SetLogOn(false);
+    bool ok = engine_->horizontalAt(Ctx().log, *result_, r.value);
+    view_.WaitCursor(false);
+    view_.ResultsChanged();
+    view_.Refresh();
+    return ok;
 }
 
 }  // namespace kavro

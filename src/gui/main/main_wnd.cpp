@@ -3,6 +3,7 @@
 #include "app/help_texts.h"
 #include "app/results_table.h"
 #include "app/tables.h"
+#include "engine/export_commands.h"
 #include "engine/media_dlg.h"
 #include "main/grid.h"
 #include "main/layout.h"
@@ -22,6 +23,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -200,9 +202,18 @@ void TMainWnd::BuildMenus() {
     Add(fileMenu_, "K19", "Открыть табл. оптимизации  (*.kvo)");
     Add(fileMenu_, "K20", "Сохранить табл. оптимизации  (*.kvo)");
     fileMenu_->addSeparator();
-    Add(fileMenu_, "KC2", "Таблица токов  (*.csv)");
-    Add(fileMenu_, "K31", "Таблица напряженности полей  (*.csv)");
-    Add(fileMenu_, "K32", "Таблица углы/усиление  (*.csv)");
+    auto saveChooser = [this](const FileRequest& r) { return ChooseSaveFile(r); };
+    connect(Add(fileMenu_, "KC2", "Таблица токов  (*.csv)"), &QAction::triggered, this, [this, saveChooser] {
+        if (auto work = PrepareCurrentsExport(*doc_, saveChooser)) RunInBackground(work);
+    });
+    connect(Add(fileMenu_, "K31", "Таблица напряженности полей  (*.csv)"), &QAction::triggered, this,
+            [this, saveChooser] {
+                if (auto work = PrepareNearFieldExport(this, *doc_, saveChooser)) RunInBackground(work);
+            });
+    connect(Add(fileMenu_, "K32", "Таблица углы/усиление  (*.csv)"), &QAction::triggered, this,
+            [this, saveChooser] {
+                if (auto work = PrepareFarFieldExport(this, *doc_, saveChooser)) RunInBackground(work);
+            });
     Add(fileMenu_, "K49", "Таблица F/КСВ/Gain/Z  (*.csv)");
     fileMenu_->addSeparator();
     connect(Add(fileMenu_, "K6", "Вы&Ход"), &QAction::triggered, this, &QWidget::close);
@@ -512,6 +523,7 @@ void TMainWnd::BuildPatternsPage(AlignedPage* page) {
     a.Register(EleBtn, {770, 2, 150, 28});
     PrintBtn = Button(page, QStringLiteral("Печать"), "PrintBtn");
     a.Register(PrintBtn, {928, 2, 80, 28});
+    connect(EleBtn, &QPushButton::clicked, this, &TMainWnd::EleBtnClick);
     PBoxPtn = new PaintArea(page, "PBoxPtn", true);
     a.Register(PBoxPtn, {8, 34, 1000, 650});
 }
@@ -696,10 +708,9 @@ void TMainWnd::IdleUpdate() {
     auto enable = [this](const char* id, bool on) {
         if (QAction* act = action(QString::fromUtf8(id))) act->setEnabled(on);
     };
-    // Pattern files and table exports arrive with the far field and the exports.
-    enable("K11", a.savePattern && doc_->savePatternFile != nullptr);
-    enable("K12", a.idle && doc_->loadPatternFile != nullptr);
-    for (const char* id : {"KC2", "K31", "K32", "K49"}) enable(id, false);
+    enable("K11", a.savePattern);
+    for (const char* id : {"KC2", "K31", "K32"}) enable(id, a.exports);
+    enable("K49", false);  // the frequency table comes with the frequency sweep
     for (const char* id : {"K7", "K9", "K13", "K14"}) enable(id, a.deleteAdd);
     enable("K4", a.save);
     enable("K5", a.save);
@@ -715,7 +726,8 @@ void TMainWnd::IdleUpdate() {
         enable(id, false);
     CalTrgBtn->setEnabled(a.calculate && a.idle);
     ACalBtn->setEnabled(doc_->running);  // the optimiser is not there yet; while running it stops
-    for (QPushButton* b : {ACalResBtn, BwBtn, WireCadBtn, EleEditBtn, PrintBtn, EleBtn}) b->setEnabled(false);
+    for (QPushButton* b : {ACalResBtn, BwBtn, WireCadBtn, EleEditBtn, PrintBtn}) b->setEnabled(false);
+    EleBtn->setEnabled(a.printPatterns && a.idle);
     StackBtn->setEnabled(a.stack && a.idle);
     DocBtn->setVisible(a.commentButton);
     SetRunControls(doc_->running);
@@ -762,6 +774,17 @@ void TMainWnd::CalTrgBtnClick() {
     runThread_->start();
 }
 
+void TMainWnd::RunInBackground(std::function<void()> work) {
+    if (doc_->running || runThread_ || !work) return;
+    doc_->running = true;
+    WaitCursor(true);
+    SetRunControls(true);
+    pendingWork_ = std::move(work);
+    runThread_ = QThread::create([this] { pendingWork_(); });
+    connect(runThread_, &QThread::finished, this, &TMainWnd::FinishRun, Qt::QueuedConnection);
+    runThread_->start();
+}
+
 void TMainWnd::FinishRun() {
     if (runThread_) {
         runThread_->wait();
@@ -769,6 +792,11 @@ void TMainWnd::FinishRun() {
         runThread_ = nullptr;
     }
     if (pendingJob_) doc_->FinishCalculation(std::move(pendingJob_));
+    if (pendingWork_) {
+        pendingWork_ = nullptr;
+        doc_->running = false;
+        WaitCursor(false);
+    }
     SetRunControls(false);
     IdleUpdate();
     emit calculationFinished();
@@ -828,6 +856,13 @@ void TMainWnd::GndSetBtnClick() {
         doc_->description().geometryDirty = 1;
         doc_->ResetSweep();
     }
+}
+
+void TMainWnd::EleBtnClick() {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("KAVRO"), QStringLiteral("ДН в гор плоскости для зенитного угла"),
+                                               QLineEdit::Normal, Q(doc_->HorizontalElevationText()), &ok);
+    if (ok) doc_->SetHorizontalElevation(S(text));
 }
 
 void TMainWnd::ShowHelpText(const char* name) {

@@ -89,6 +89,9 @@ public:
     void AppendTxt1Click();
     void K17Click();  // calculator
     void GndSetBtnClick();
+    void EleBtnClick();
+    // Runs `work` on a worker thread with the run controls off.
+    void RunInBackground(std::function<void()> work);
 
 signals:
     void calculationFinished();
@@ -123,6 +126,7 @@ private:
     int waitCursors_ = 0;
     std::vector<std::string> startFiles_;
     std::unique_ptr<CalcJob> pendingJob_;
+    std::function<void()> pendingWork_;
     QThread* runThread_ = nullptr;
 
     std::map<QString, QAction*> actions_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace kavro::gui {
 
@@ -10,8 +11,8 @@ namespace {
 
 QWidget* Owner() { return QApplication::activeWindow(); }
 
-int Box(QMessageBox::Icon icon, const char* caption, const std::string& text, bool yesNo, bool cancel) {
-    QMessageBox box(icon, QString::fromUtf8(caption), QString::fromStdString(text), QMessageBox::NoButton, Owner());
+int ShowBox(QMessageBox::Icon icon, const QString& caption, const std::string& text, bool yesNo, bool cancel) {
+    QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::NoButton, Owner());
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     QPushButton* cancelButton = nullptr;
@@ -32,6 +33,16 @@ int Box(QMessageBox::Icon icon, const char* caption, const std::string& text, bo
     return 3;
 }
 
+// A run on a worker thread asks through the window's thread and waits for the answer.
+int Box(QMessageBox::Icon icon, const char* caption, const std::string& text, bool yesNo, bool cancel) {
+    const QString title = QString::fromUtf8(caption);
+    if (QThread::currentThread() == qApp->thread()) return ShowBox(icon, title, text, yesNo, cancel);
+    int answer = 3;
+    QMetaObject::invokeMethod(
+        qApp, [&] { answer = ShowBox(icon, title, text, yesNo, cancel); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
 }  // namespace
 
 void QtPlatform::ShowErrorText(const std::string& text) { Box(QMessageBox::Critical, "!!!", text, false, false); }
@@ -50,6 +61,8 @@ Answer QtPlatform::AskYesNoCancelText(const std::string& caption, const std::str
     }
 }
 
-void QtPlatform::ProcessEvents() { QApplication::processEvents(); }
+void QtPlatform::ProcessEvents() {
+    if (QThread::currentThread() == qApp->thread()) QApplication::processEvents();
+}
 
 }  // namespace kavro::gui
