@@ -3,6 +3,7 @@
 // and reads back to the same bytes.
 
 #include "model/antenna.h"
+#include "model/cp1251.h"
 #include "results/cres.h"
 #include "results/pattern_file.h"
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kavro::ReadPatternBytes(again, *e, h, comment2, *result2) != kavro::kPatternVersion) std::abort();
     if (kavro::PatternBytes(*e, h, comment2, *result2) != again) std::abort();
     if (e->wireCount != d->wireCount || e->sourceCount != d->sourceCount || e->loadCount != d->loadCount ||
-        comment2.size() != comment.size())
+        comment2 != kavro::Cp1251ToUtf8(kavro::Utf8ToCp1251(comment)))  // a byte without a character becomes "?"
         std::abort();
     return 0;
 }
