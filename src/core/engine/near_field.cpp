@@ -3,6 +3,7 @@
 // Cartesian component as an RMS phasor scaled to a transmitter power.
 
 #include "engine/engine.h"
+#include "engine/row_format.h"
 
 #include "model/context.h"
 #include "model/message_format.h"
@@ -137,8 +138,19 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
                     if (!std::isfinite(re) || !std::isfinite(im) || !std::isfinite(mag) || !std::isfinite(v.phase))
                         return fail(log, FormatMessage("NEAR FIELD IS NOT FINITE (X=%f, Y=%f, Z=%f)....", R0[0], R0[1],
                                                        R0[2]));
-                    rows += FormatMessage("%f,%f,%f,%c,%e,%e,%e,%f\r\n", R0[0], R0[1], R0[2], "XYZ"[c], re, im, mag,
-                                          v.phase);
+                    // "%lf,%lf,%lf,%c,%le,%le,%le,%lf"
+                    for (int q = 0; q < 3; ++q) {
+                        AppendFixed(rows, R0[q], 6);
+                        rows += ',';
+                    }
+                    rows += "XYZ"[c];
+                    for (double x : {re, im, mag}) {
+                        rows += ',';
+                        AppendScientific(rows, x, 6);
+                    }
+                    rows += ',';
+                    AppendFixed(rows, v.phase, 6);
+                    rows += "\r\n";
                 }
             }
     return true;

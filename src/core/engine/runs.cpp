@@ -3,6 +3,7 @@
 // of the table exports. Every run reuses a solution the engine already holds.
 
 #include "engine/engine.h"
+#include "engine/row_format.h"
 
 #include "model/context.h"
 #include "model/message_format.h"
@@ -17,7 +18,12 @@ namespace {
 
 // "%.3lf,%.3lf,%.3lf,%.3lf,%.3lf" with a CR LF line end.
 void AppendFarRow(std::string& rows, double theta, double phi, const FieldGains& g) {
-    rows += FormatMessage("%.3f,%.3f,%.3f,%.3f,%.3f\r\n", theta, phi, g.Gv, g.Gh, g.Gt);
+    const double values[5] = {theta, phi, g.Gv, g.Gh, g.Gt};
+    for (int i = 0; i < 5; ++i) {
+        if (i) rows += ',';
+        AppendFixed(rows, values[i], 3);
+    }
+    rows += "\r\n";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "engine/table_export.h"
 
+#include "engine/row_format.h"
+
 #include "model/context.h"
 #include "model/cp1251.h"
 #include "model/file_io.h"
@@ -44,8 +46,21 @@ std::string CurrentsTableText(const std::vector<CurrentRecord>& records) {
     for (size_t slot = 0; slot < records.size(); ++slot) {
         const CurrentRecord& r = records[slot];
         if (!r.used) continue;
-        text += FormatMessage("%d,%d,%f,%f,%f,%e,%e,%e,%f\r\n", r.wire, static_cast<int>(slot + 1), r.x, r.y, r.z,
-                              r.re, r.im, r.magnitude, r.phase);
+        // "%d,%d,%lf,%lf,%lf,%le,%le,%le,%lf"
+        text += std::to_string(r.wire);
+        text += ',';
+        text += std::to_string(slot + 1);
+        for (float x : {r.x, r.y, r.z}) {
+            text += ',';
+            AppendFixed(text, x, 6);
+        }
+        for (float x : {r.re, r.im, r.magnitude}) {
+            text += ',';
+            AppendScientific(text, x, 6);
+        }
+        text += ',';
+        AppendFixed(text, r.phase, 6);
+        text += "\r\n";
     }
     return text;
 }
