@@ -92,6 +92,30 @@ TEST(NearField, FarFromTheDipoleItMatchesTheRadiatedPower) {
     EXPECT_LT(h[1].mag, 0.02 * h[2].mag);
 }
 
+TEST(NearField, MonopoleOverPerfectGroundAtTheHorizon) {
+    // The foot pulse holds its own image: its field must be that of the whole
+    // half-wave current, about sqrt(30 P G) / r with G the monopole's gain.
+    EngineFixture f;
+    f.PerfectGround(0);
+    f.Wire(0, 0, 0, 0, 0, 0.25, kRadius, 10);
+    f.Src("w1b");
+    ASSERT_TRUE(f.Segment());
+    f.result.newRow(f.g);
+    ASSERT_TRUE(f.engine.runFull(f.log, f.result));
+    const double G = std::pow(10.0, f.result.newest().gain / 10);
+    const double expectedE = std::sqrt(30 * 50 * G) / 10;
+    NearTableSettings s;
+    s.start = {10, 0, 0};
+    s.count = {1, 1, 1};
+    std::vector<NearRow> e = ParseNear(NearRows(f, s));
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_NEAR(e[2].mag, expectedE, 0.02 * expectedE);
+    EXPECT_EQ(e[0].mag, 0);  // the image cancels the horizontal field on the ground
+    s.kind = 1;
+    std::vector<NearRow> h = ParseNear(NearRows(f, s));
+    EXPECT_NEAR(h[1].mag, expectedE / 376.7, 0.02 * expectedE / 376.7);
+}
+
 TEST(NearField, GridOrderCountsAndPowerScaling) {
     EngineFixture f;
     SolvedDipole(f);
