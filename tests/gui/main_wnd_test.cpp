@@ -1,0 +1,323 @@
+// Drives the real main window: typing into the tables, the check boxes, "Пуск",
+// the questions, the snapshots and the files named on the command line.
+
+#include "app/command_line.h"
+#include "app/document.h"
+#include "main/grid.h"
+#include "main/main_wnd.h"
+#include "model/context.h"
+#include "model/numeric.h"
+#include "model/platform.h"
+#include "results/cres.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace kavro::gui {
+namespace {
+
+class MainWndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kavro_gui_test_XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        Ctx().wavelengthDisplay = false;
+        TMainWnd::Options o;
+        o.programFolder = dir_;
+        w = std::make_unique<TMainWnd>(platform, o);
+        w->resize(1024, 768);
+        w->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        w->WaitForRun();
+        w.reset();
+        std::filesystem::remove_all(dir_);
+        Ctx().wavelengthDisplay = false;
+    }
+    std::string Example(const char* name) const { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
+    AntennaDescription& d() { return w->doc().description(); }
+    Grid* G(const char* name) { return w->grid(QString::fromUtf8(name)); }
+    QString Cell(const char* grid, int row, int col) {
+        Grid* g = G(grid);
+        return g->model()->data(g->model()->index(row - 1, col)).toString();
+    }
+    QString Header(const char* grid, int col) {
+        return G(grid)->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    template <class T>
+    T* Control(const char* name) {
+        return w->findChild<T*>(QString::fromUtf8(name));
+    }
+    void Calculate() {
+        w->pages()->setCurrentIndex(2);
+        QTest::mouseClick(Control<QPushButton>("CalTrgBtn"), Qt::LeftButton);
+        w->WaitForRun();
+    }
+
+    std::string dir_;
+    RecordingPlatform platform;
+    std::unique_ptr<TMainWnd> w;
+};
+
+TEST_F(MainWndTest, NewAntennaShowsOneNextRowPerTable) {
+    for (const char* g : {"Grid2", "Grid3", "Grid4"}) {
+        EXPECT_EQ(G(g)->model()->rowCount(), 1) << g;
+        EXPECT_EQ(Cell(g, 1, 0), QStringLiteral("След")) << g;
+    }
+    EXPECT_EQ(Header("Grid2", 1), QStringLiteral("X1(m)"));
+    EXPECT_EQ(Header("Grid3", 3), QStringLiteral("Напр(V)"));
+    EXPECT_EQ(Header("Grid4", 3), QStringLiteral("L(uH)"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("KAVRO       "));
+    EXPECT_EQ(Control<QLabel>("WireCnt")->text(), QStringLiteral("Wire 0  "));
+    EXPECT_EQ(G("Grid1")->model()->rowCount(), 1);
+    EXPECT_EQ(Header("Grid1", 4), QStringLiteral("SWR 50"));
+}
+
+TEST_F(MainWndTest, TypingIntoTheNextRowMakesAWire) {
+    G("Grid2")->TypeInto(1, 1, "0");
+    EXPECT_EQ(d().wireCount, 1);
+    EXPECT_EQ(Cell("Grid2", 1, 7), QStringLiteral("0.8"));
+    EXPECT_EQ(Cell("Grid2", 1, 8), QStringLiteral("0"));
+    EXPECT_EQ(Cell("Grid2", 2, 0), QStringLiteral("След"));
+    EXPECT_EQ(Control<QLabel>("WireCnt")->text(), QStringLiteral("Wire 1  "));
+    EXPECT_TRUE(d().modified);
+}
+
+TEST_F(MainWndTest, CoordinatesReadExpressionsAndRefuseJunk) {
+    G("Grid2")->TypeInto(1, 3, "R/4");
+    EXPECT_DOUBLE_EQ(d().wires[0].Z1, 299.8 / 14.05 / 4);
+    G("Grid2")->TypeInto(1, 3, "five");
+    EXPECT_DOUBLE_EQ(d().wires[0].Z1, 299.8 / 14.05 / 4);
+    EXPECT_EQ(Cell("Grid2", 1, 3), QString::fromStdString(FormatTrimmed(299.8 / 14.05 / 4)));
+}
+
+TEST_F(MainWndTest, WavelengthDisplayFollowsTheCheckBox) {
+    G("Grid2")->TypeInto(1, 2, "5");
+    Control<QCheckBox>("ChkRmd")->click();
+    EXPECT_EQ(Header("Grid2", 2), QStringLiteral("Y1(wl)"));
+    EXPECT_EQ(Cell("Grid2", 1, 2), QStringLiteral("0.234323"));
+    G("Grid2")->TypeInto(1, 2, "0.25");
+    EXPECT_DOUBLE_EQ(d().wires[0].Y1, 0.25 * 299.8 / 14.05);
+    Control<QCheckBox>("ChkRmd")->click();
+    EXPECT_EQ(Header("Grid2", 2), QStringLiteral("Y1(m)"));
+}
+
+TEST_F(MainWndTest, VoltageIsRefusedWhileSourcesAreIdentical) {
+    auto* autoVol = Control<QCheckBox>("AutoVol");
+    ASSERT_TRUE(autoVol->isChecked());
+    G("Grid3")->TypeInto(1, 1, "w1c");
+    G("Grid3")->TypeInto(1, 3, "5");
+    EXPECT_EQ(d().sources[0].voltage, 1.0);
+    EXPECT_EQ(Cell("Grid3", 1, 3), QStringLiteral("1.0"));
+    autoVol->click();
+    G("Grid3")->TypeInto(1, 3, "5");
+    EXPECT_EQ(d().sources[0].voltage, 5.0);
+}
+
+TEST_F(MainWndTest, NotBreakingMovesTheJoinedEnd) {
+    Grid* g = G("Grid2");
+    // Wire 1 from (0,0,0) to (1,0,0), wire 2 from (1,0,0) to (2,0,0).
+    g->TypeInto(1, 4, "1");
+    g->TypeInto(2, 1, "1");
+    g->TypeInto(2, 4, "2");
+    ASSERT_EQ(d().wireCount, 2);
+    Control<QCheckBox>("ChkWith")->click();
+    g->TypeInto(2, 1, "1.5");
+    EXPECT_EQ(d().wires[0].X2, 1.5);
+    EXPECT_EQ(Cell("Grid2", 1, 4), QStringLiteral("1.5"));
+    Control<QCheckBox>("ChkWith")->click();
+    g->TypeInto(2, 1, "3");
+    EXPECT_EQ(d().wires[0].X2, 1.5);
+    EXPECT_EQ(d().wires[1].X1, 3);
+}
+
+TEST_F(MainWndTest, LoadTypeMenuAndHeadersFollowTheRow) {
+    Grid* g = G("Grid4");
+    g->TypeInto(1, 1, "w1c");
+    ASSERT_EQ(d().loadCount, 1);
+    // Opening the type cell pops the type menu; "S" is the third item.
+    QTimer::singleShot(50, [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    g->setFocus();
+    g->setCurrent(1, 2);
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_EQ(d().loads[0].type, kLoadS);
+    EXPECT_EQ(Cell("Grid4", 1, 2), QStringLiteral("S"));
+    g->setCurrent(1, 3);
+    EXPECT_EQ(Header("Grid4", 3), QStringLiteral("A0"));
+    EXPECT_EQ(Header("Grid4", 26), QStringLiteral("B11"));
+    // Junk empties a slot of an S load.
+    g->TypeInto(1, 7, "3");
+    EXPECT_EQ(d().loads[0].A[2], 3);
+    g->TypeInto(1, 7, "junk");
+    EXPECT_TRUE(IsEmpty(d().loads[0].A[2]));
+    g->setCurrent(2, 3);
+    EXPECT_EQ(Header("Grid4", 3), QStringLiteral("L(uH)"));
+    EXPECT_EQ(Header("Grid4", 6), QStringLiteral("f(MHz)"));
+}
+
+TEST_F(MainWndTest, StartAddsAResultRowWithoutBlockingTheWindow) {
+    ASSERT_TRUE(w->doc().LoadAntenna(Example("dipole.kva")));
+    w->pages()->setCurrentIndex(2);
+    auto* start = Control<QPushButton>("CalTrgBtn");
+    w->IdleUpdate();
+    ASSERT_TRUE(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    // The run is on its own thread: the window is running and its run controls are off.
+    EXPECT_TRUE(w->doc().running);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(Control<QPushButton>("ACalBtn")->text(), QStringLiteral("Остановить"));
+    EXPECT_FALSE(w->pages()->widget(0)->isEnabled());
+    w->WaitForRun();
+    EXPECT_FALSE(w->doc().running);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(Control<QPushButton>("ACalBtn")->text(), QStringLiteral("Оптим."));
+
+    ASSERT_EQ(G("Grid1")->model()->rowCount(), 1);
+    EXPECT_EQ(Cell("Grid1", 1, 0), QStringLiteral("1"));
+    for (int col : {1, 2, 3, 4, 5, 6, 7}) EXPECT_FALSE(Cell("Grid1", 1, col).isEmpty()) << col;
+    EXPECT_EQ(Cell("Grid1", 1, 9), QStringLiteral("Своб"));
+    const double R = Cell("Grid1", 1, 2).toDouble();
+    EXPECT_GT(R, 60);
+    EXPECT_LT(R, 90);
+    const double Ga = Cell("Grid1", 1, 6).toDouble();
+    EXPECT_NEAR(Ga, 2.15, 0.2);
+    const QString log = Control<QPlainTextEdit>("CalMemo")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("FAR FIELD...")));
+    EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("(s)")));
+    EXPECT_EQ(Control<QLabel>("AntName4")->text(), QString::fromStdString(d().name));
+    EXPECT_TRUE(platform.shown.empty());
+}
+
+TEST_F(MainWndTest, TwoStartsAddTwoRows) {
+    ASSERT_TRUE(w->doc().LoadAntenna(Example("dipole.kva")));
+    Calculate();
+    Calculate();
+    ASSERT_EQ(G("Grid1")->model()->rowCount(), 2);
+    EXPECT_EQ(Cell("Grid1", 1, 0), QStringLiteral("2"));
+    EXPECT_EQ(Cell("Grid1", 2, 0), QStringLiteral("1"));
+    EXPECT_EQ(Cell("Grid1", 1, 2), Cell("Grid1", 2, 2));
+}
+
+TEST_F(MainWndTest, BelowGroundQuestion) {
+    ASSERT_TRUE(w->doc().LoadAntenna(Example("dipole.kva")));
+    d().wires[0].Z1 = d().wires[0].Z2 = -1;
+    w->pages()->setCurrentIndex(2);
+    Control<QComboBox>("CalcSel")->setCurrentIndex(1);
+    Control<QComboBox>("AntHeight")->setEditText("0");
+    // "Да" stops: no run, no row.
+    platform.replies = {Answer::Yes};
+    Calculate();
+    ASSERT_EQ(platform.shown.size(), 1u);
+    EXPECT_EQ(platform.shown[0].text, "Часть антенны лежит ниже уровня земли! Увеличить высоту?");
+    EXPECT_EQ(w->doc().result().ringCount, 0);
+    EXPECT_EQ(Cell("Grid1", 1, 0), QString());
+    // "Нет" calculates anyway.
+    platform.replies = {Answer::No};
+    Calculate();
+    EXPECT_EQ(platform.shown.size(), 2u);
+    EXPECT_EQ(w->doc().result().ringCount, 1);
+    EXPECT_EQ(Cell("Grid1", 1, 9), QStringLiteral("Идеальн"));
+    EXPECT_EQ(Cell("Grid1", 1, 10), QStringLiteral("0.0"));
+}
+
+TEST_F(MainWndTest, TemporaryConditionsAndTheirReturn) {
+    ASSERT_TRUE(w->doc().LoadAntenna(Example("yagi3_14150.kva")));
+    const double x1 = d().wires[0].X1;
+    w->IdleUpdate();
+    EXPECT_FALSE(w->action("K39")->isEnabled());
+    w->action("K38")->trigger();
+    w->doc().preOptSnapshot = "from an optimisation";
+    w->IdleUpdate();
+    EXPECT_TRUE(w->action("K39")->isEnabled());
+    EXPECT_TRUE(w->action("K36")->isEnabled());
+
+    G("Grid2")->TypeInto(1, 1, "-9");
+    G("Grid2")->TypeInto(4, 1, "1");
+    EXPECT_EQ(d().wireCount, 4);
+    platform.replies = {Answer::Yes};
+    w->action("K39")->trigger();
+    EXPECT_EQ(platform.shown.back().text, " Вернуть условия до временных?");
+    EXPECT_EQ(d().wires[0].X1, x1);
+    EXPECT_EQ(d().wireCount, 3);
+    EXPECT_EQ(G("Grid2")->model()->rowCount(), 4);
+    EXPECT_EQ(Cell("Grid2", 1, 1), QString::fromStdString(FormatTrimmed(x1)));
+    w->IdleUpdate();
+    EXPECT_FALSE(w->action("K36")->isEnabled());
+    EXPECT_TRUE(w->action("K39")->isEnabled());
+}
+
+TEST_F(MainWndTest, AvailabilityFollowsTheAntenna) {
+    w->IdleUpdate();
+    EXPECT_FALSE(w->action("K4")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>("CalTrgBtn")->isEnabled());
+    EXPECT_FALSE(w->action("K11")->isEnabled());
+    G("Grid2")->TypeInto(1, 1, "0");
+    G("Grid3")->TypeInto(1, 1, "w1c");
+    w->IdleUpdate();
+    EXPECT_TRUE(w->action("K4")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>("CalTrgBtn")->isEnabled());
+    // Delete and add need a focused table on the geometry page.
+    G("Grid2")->setFocus();
+    G("Grid2")->setCurrent(1, 1);
+    w->IdleUpdate();
+    EXPECT_TRUE(w->action("K13")->isEnabled());
+    w->action("K14")->trigger();
+    EXPECT_EQ(d().wireCount, 2);
+    w->action("K13")->trigger();
+    w->action("K13")->trigger();
+    EXPECT_EQ(d().wireCount, 0);
+    // Features of later versions are present and off.
+    for (const char* id : {"K8", "K27", "KCAD", "K18", "KC1", "K21", "K49"})
+        EXPECT_FALSE(w->action(id)->isEnabled()) << id;
+}
+
+TEST_F(MainWndTest, FilesOnTheCommandLineOpenAtFirstPaint) {
+    const std::string path = Example("dipole.kva");
+    CommandLine c = ParseCommandLine({"-iconic", path});
+    ASSERT_EQ(c.files, std::vector<std::string>{path});
+    TMainWnd::Options o;
+    o.programFolder = dir_;
+    TMainWnd second(platform, o);
+    second.SetStartFiles(c.files);
+    second.show();
+    for (int i = 0; i < 20 && second.doc().fileName.empty(); ++i) QTest::qWait(20);
+    EXPECT_EQ(second.doc().fileName, path);
+    EXPECT_EQ(second.windowTitle(), QString::fromStdString("KAVRO - " + path));
+    EXPECT_EQ(second.doc().description().wireCount, 1);
+    EXPECT_TRUE(platform.shown.empty());
+}
+
+TEST_F(MainWndTest, ClosingAModifiedAntennaAsks) {
+    G("Grid2")->TypeInto(1, 1, "0");
+    platform.replies = {Answer::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(platform.shown.back().text, "Файл изменен. Сохранить изменения?");
+    platform.replies = {Answer::No};
+    EXPECT_TRUE(w->close());
+}
+
+}  // namespace
+}  // namespace kavro::gui
