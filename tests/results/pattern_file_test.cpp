@@ -206,8 +206,17 @@ TEST(PatternFile, WithoutAValidResultTheBlockIsFourZeroBytes) {
     EXPECT_EQ(bytes.substr(kCommentLengthAt), std::string(8, '\0'));  // comment length 0, valid 0
     Antenna b;
     auto r = SampleResult();
-    ASSERT_EQ(ReadPatternBytes(bytes, *b.d, b.g, b.comment, *r), 116);
+    auto fresh = std::make_unique<CRes>();
+    ASSERT_EQ(ReadPatternBytes(bytes, *b.d, b.g, b.comment, *fresh), 116);
+    EXPECT_EQ(fresh->valid, 0);
+    EXPECT_EQ(fresh->ringCount, 0);  // no row to show
+    // Loading it replaces the current result with one that is not valid.
+    const std::string path = Temp("kavro_no_result.kvb");
+    ASSERT_EQ(WriteFileAtomic(path, bytes), SaveError::None);
+    RecordingPlatform p;
+    ASSERT_TRUE(LoadPatternFile(path, *b.d, b.g, b.comment, *r, p));
     EXPECT_EQ(r->valid, 0);
+    std::remove(path.c_str());
 }
 
 TEST(PatternFile, Version115LoadsTheAntennaOnly) {

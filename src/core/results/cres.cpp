@@ -296,9 +296,9 @@ void CRes::write(std::string& out) const {
 
 bool CRes::read(ByteReader& in) {
     if (!in.I32(valid)) return false;
+    if (!valid) return true;  // no result: the block ends here
     ringPos = 0;
     ringCount = 1;
-    if (!valid) return true;
     if (in.remaining() < static_cast<size_t>(kResultBlockBytes)) {
         in.Fail();
         return false;
