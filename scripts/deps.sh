@@ -3,7 +3,9 @@
 # another user it prints the one apt-get line needed and fails.
 set -euo pipefail
 
-PACKAGES=(cmake g++ make libgtest-dev libgmock-dev pkg-config)
+# qt6-base-dev: the desktop program and its tests (Widgets, PrintSupport, Test);
+# fonts-dejavu-core: texts for the offscreen GUI tests and screenshots.
+PACKAGES=(cmake g++ make libgtest-dev libgmock-dev pkg-config qt6-base-dev fonts-dejavu-core)
 # Extra packages for optional parts: set by the caller (e.g. KAVRO_EXTRA_PACKAGES="clang").
 if [ -n "${KAVRO_EXTRA_PACKAGES:-}" ]; then
     read -r -a extra <<<"$KAVRO_EXTRA_PACKAGES"
