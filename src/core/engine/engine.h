@@ -174,10 +174,6 @@ public:
     // Solves when nothing is solved, then evaluates every direction of `sweep`
     // (azimuth outer, zenith inner) and hands it to `sink`.
     bool farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& sink);
-    // Gains of one direction; the media must have been prepared by prepareFarField.
-    FieldGains gainsAt(double theta, double phi) const;
-    // Checks the input power and the media and computes the media impedances.
-    bool prepareFarField(CalcLog& log);
     // Writes the near-field grid as table rows (CR LF lines).
     bool nearField(CalcLog& log, const NearTableSettings& settings, std::string& rows);
 
@@ -257,6 +253,10 @@ private:
 
     // Fields.
     bool patternRun(CalcLog& log, CRes& result, int step, bool fixFreeAngle);
+    // Checks the input power and the media and computes the media impedances.
+    bool prepareFarField(CalcLog& log);
+    // Gains of one direction (after prepareFarField).
+    FieldGains gainsAt(double theta, double phi) const;
     bool solveForField(CalcLog& log);
     // Vector potential of pulse J (image K) at R: real and imaginary parts.
     void pulsePotential(const std::array<double, 3>& R, int J, int K, double aRe[3], double aIm[3]);
