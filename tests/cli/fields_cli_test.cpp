@@ -165,13 +165,18 @@ TEST(FieldsCli, SavedPatternReadsBack) {
 
 TEST(FieldsCli, ExportsWriteTheTables) {
     const std::string csv = Temp("kavro_cli_table.csv");
+    // One currents row per pulse.
+    const std::string log = Cli("calc " + Example("dipole.kva")).out;
+    const size_t total = log.find("TOTAL PULSE = ");
+    ASSERT_NE(total, std::string::npos);
+    const size_t pulses = std::stoul(log.substr(total + 14));
     const struct {
         std::string args;
         const char* header;
         size_t rows;
     } cases[] = {
         {"currents " + Example("dipole.kva"), "WIRE,PULSE,X(m),Y(m),Z(m),REAL(A),IMAGINARY(A),MAGNITUDE(A),PHASE(DEG)",
-         23},
+         pulses},
         {"near " + Example("dipole.kva"), "X(m),Y(m),Z(m),VECTOR,REAL(V/m),IMAGINARY(V/m),MAGNITUDE(V/m),PHASE(DEG)",
          5 * 5 * 5 * 3},
         {"near " + Example("dipole.kva"),
