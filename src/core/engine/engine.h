@@ -168,7 +168,8 @@ public:
     bool horizontalAt(CalcLog& log, CRes& result, double elevation);
 
     // --- fields ---
-    // Standard pattern runs (1 and 2 degrees) into the result, with the summary.
+    // Standard pattern runs (1 and 2 degrees) into the result: vertical pattern,
+    // refined maximum, horizontal pattern (the summary follows in the runs).
     bool fullPatternRun(CalcLog& log, CRes& result, bool fixFreeAngle);
     bool fastPatternRun(CalcLog& log, CRes& result, bool fixFreeAngle);
     // Solves when nothing is solved, then evaluates every direction of `sweep`
