@@ -358,3 +358,57 @@ TEST_F(DocumentTest, SettingsRoundTrip) {
 
 }  // namespace
 }  // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+using DocumentPatternTest = AppTest;
+
+TEST_F(DocumentPatternTest, PatternFileKeepsItsResultAndNamesTheAntennaFile) {
+    ASSERT_TRUE(doc->LoadAntenna(Example("dipole.kva")));
+    view.fields = doc->FieldsOfDescription();
+    ASSERT_TRUE(doc->Calculate());
+    const float R = doc->result().newest().R;
+    const std::string kvb = Path("beam.kvb");
+    view.files = {kvb};
+    ASSERT_TRUE(doc->SavePattern());
+    EXPECT_EQ(view.requests.back().proposedName, "dipole.kvb");
+    EXPECT_EQ(view.requests.back().title, "Сохранение ДН ");
+
+    doc->New();
+    EXPECT_FALSE(doc->resultValid());
+    view.files = {kvb};
+    ASSERT_TRUE(doc->OpenPattern());
+    // The stored result stays valid although the antenna was segmented again.
+    EXPECT_TRUE(doc->resultValid());
+    EXPECT_EQ(doc->result().newest().R, R);
+    EXPECT_EQ(doc->fileName, Path("beam.kva"));
+    EXPECT_EQ(d().wireCount, 1);
+    EXPECT_FALSE(d().modified);
+    // Only antenna files enter the recent list while OnlyKVA is on.
+    EXPECT_EQ(doc->settings().recentFiles, RecentList{});
+}
+
+TEST_F(DocumentPatternTest, ZenithAngleOfTheHorizontalPattern) {
+    ASSERT_TRUE(doc->LoadAntenna(Example("dipole.kva")));
+    view.fields = doc->FieldsOfDescription();
+    EXPECT_FALSE(doc->SetHorizontalElevation("30"));  // no patterns yet
+    ASSERT_TRUE(doc->Calculate());
+    const std::string shown = doc->HorizontalElevationText();
+    for (const char* refused : {"95", "-5", "junk", shown.c_str()})
+        EXPECT_FALSE(doc->SetHorizontalElevation(refused)) << refused;
+    EXPECT_TRUE(doc->SetHorizontalElevation("30"));
+    EXPECT_EQ(doc->HorizontalElevationText(), "30.0");
+    EXPECT_EQ(doc->result().ringCount, 1);
+}
+
+TEST_F(DocumentPatternTest, TableExportNames) {
+    EXPECT_EQ(doc->DefaultTablePath(), dir + "/new1");
+    EXPECT_EQ(doc->CurrentsExportRequest().proposedName, "");
+    doc->fileName = "/x/y/beam.kva";
+    EXPECT_EQ(doc->DefaultTablePath(), dir + "/beam.csv");
+    EXPECT_EQ(doc->CurrentsExportRequest().title, "Сохр таблицу токов");
+}
+
+}  // namespace
+}  // namespace kavro::test
