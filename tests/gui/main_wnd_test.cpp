@@ -6,6 +6,7 @@
 #include "main/grid.h"
 #include "main/main_wnd.h"
 #include "model/context.h"
+#include "model/file_io.h"
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "results/cres.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -306,6 +309,45 @@ TEST_F(MainWndTest, FilesOnTheCommandLineOpenAtFirstPaint) {
     EXPECT_EQ(second.doc().fileName, path);
     EXPECT_EQ(second.windowTitle(), QString::fromStdString("KAVRO - " + path));
     EXPECT_EQ(second.doc().description().wireCount, 1);
+    EXPECT_TRUE(platform.shown.empty());
+}
+
+TEST_F(MainWndTest, TableExportsRunAfterACalculation) {
+    ASSERT_TRUE(w->doc().LoadAntenna(Example("dipole.kva")));
+    w->IdleUpdate();
+    EXPECT_FALSE(w->action("KC2")->isEnabled());
+    Calculate();
+    w->IdleUpdate();
+    ASSERT_TRUE(w->action("KC2")->isEnabled());
+    const std::string currents = dir_ + "/currents.csv";
+    w->chooseFileHook = [&](const FileRequest& r, bool save) -> std::optional<std::string> {
+        EXPECT_TRUE(save);
+        EXPECT_EQ(r.title, "Сохр таблицу токов");
+        return currents;
+    };
+    w->action("KC2")->trigger();
+    w->WaitForRun();
+    std::optional<std::string> text = ReadFileBytes(currents);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->rfind("WIRE,PULSE,X(m)", 0), 0u);
+
+    // The angle/gain dialog: a zenith step of 0 gives one zenith angle per azimuth.
+    const std::string angles = dir_ + "/angles.csv";
+    QTimer::singleShot(50, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "TFarSetDlg" && top->isVisible()) {
+                top->findChild<QLineEdit*>("FileName")->setText(QString::fromStdString(angles));
+                top->findChild<QLineEdit*>("ZenStep")->setText("0");
+                top->findChild<QLineEdit*>("AzCount")->setText("4");
+                top->findChild<QPushButton*>("OkBtn")->click();
+            }
+    });
+    w->action("K32")->trigger();
+    w->WaitForRun();
+    text = ReadFileBytes(angles);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::count(text->begin(), text->end(), '\n'), 5);
+    EXPECT_EQ(w->doc().result().ringCount, 1);
     EXPECT_TRUE(platform.shown.empty());
 }
 
