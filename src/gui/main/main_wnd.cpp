@@ -512,15 +512,15 @@ void TMainWnd::BuildCalcPage(AlignedPage* page) {
 void TMainWnd::BuildPatternsPage(AlignedPage* page) {
     CAlignList& a = page->align;
     AntName4 = Label(page, QString(), "AntName4");
-    a.Register(AntName4, {8, 4, 400, 22}, 14);
-    a.Register(Label(page, QStringLiteral("Показать ДН для поляризаций")), {420, 6, 210, 22});
+    a.Register(AntName4, {8, 4, 290, 22}, 14);
+    a.Register(Label(page, QStringLiteral("Показать ДН для поляризаций")), {300, 6, 216, 22});
     WaveSel = new QComboBox(page);
     WaveSel->setObjectName("WaveSel");
     for (const char* p : {"Верт.", "Гориз.", "Сумммарн.", "Верт. и Гор."}) WaveSel->addItem(QString::fromUtf8(p));
     WaveSel->setCurrentIndex(3);
-    a.Register(WaveSel, {632, 4, 130, 24});
+    a.Register(WaveSel, {518, 4, 130, 24});
     EleBtn = Button(page, QStringLiteral("Установить зенитный угол"), "EleBtn");
-    a.Register(EleBtn, {770, 2, 150, 28});
+    a.Register(EleBtn, {656, 2, 264, 28});
     PrintBtn = Button(page, QStringLiteral("Печать"), "PrintBtn");
     a.Register(PrintBtn, {928, 2, 80, 28});
     connect(EleBtn, &QPushButton::clicked, this, &TMainWnd::EleBtnClick);
