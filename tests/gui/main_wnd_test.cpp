@@ -310,6 +310,21 @@ TEST_F(MainWndTest, FilesOnTheCommandLineOpenAtFirstPaint) {
     EXPECT_EQ(second.windowTitle(), QString::fromStdString("KAVRO - " + path));
     EXPECT_EQ(second.doc().description().wireCount, 1);
     EXPECT_TRUE(platform.shown.empty());
+    // The file joins the recent-files items of the File menu.
+    auto* recent = second.findChild<QAction*>("Recent1");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->text(), QString::fromStdString("&1 " + path));
+}
+
+TEST_F(MainWndTest, ControlsAndFontsScaleWithTheWindow) {
+    Grid* g = G("Grid2");
+    const int width = g->width(), column = g->columnWidth(1);
+    const int font = g->font().pixelSize();
+    w->resize(2048, 1536);
+    QApplication::processEvents();
+    EXPECT_NEAR(double(g->width()) / width, 2.0, 0.05);
+    EXPECT_NEAR(double(g->columnWidth(1)) / column, 2.0, 0.05);
+    EXPECT_GT(g->font().pixelSize(), font);
 }
 
 TEST_F(MainWndTest, TableExportsRunAfterACalculation) {
