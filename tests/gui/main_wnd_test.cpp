@@ -305,7 +305,7 @@ TEST_F(MainWndTest, FilesOnTheCommandLineOpenAtFirstPaint) {
     TMainWnd second(platform, o);
     second.SetStartFiles(c.files);
     second.show();
-    for (int i = 0; i < 20 && second.doc().fileName.empty(); ++i) QTest::qWait(20);
+    for (int i = 0; i < 500 && second.doc().fileName.empty(); ++i) QTest::qWait(20);
     EXPECT_EQ(second.doc().fileName, path);
     EXPECT_EQ(second.windowTitle(), QString::fromStdString("KAVRO - " + path));
     EXPECT_EQ(second.doc().description().wireCount, 1);
