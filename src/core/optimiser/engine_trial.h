@@ -1,0 +1,57 @@
+#pragma once
+// The optimiser's trials on an engine: the description is prepared and
+// segmented, the below-ground question is asked over a ground, and the fast
+// (2-degree) or full calculation writes into the newest row of the result.
+// Used by the command line and by tests that run real optimisations; the
+// main window runs its trials through its own document.
+
+#include "optimiser/cacal.h"
+
+#include "model/antenna.h"
+#include "model/context.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace kavro {
+
+class Engine;
+class Platform;
+
+class EngineTrialHost : public OptimiserHost {
+public:
+    EngineTrialHost(Engine& engine, AntennaDescription& d, GroundSettings& g, CRes& result, Platform& platform);
+
+    bool Trial(bool fast) override;
+    const CRes& Result() const override { return result_; }
+    int PulseOf(const std::string& position) const override;
+    bool StopRequested() override { return stop_ != nullptr && stop_->load(); }
+    void Log(const std::string& line) override {
+        if (onLog) onLog(line);
+    }
+    void ClearLog() override {
+        if (onClearLog) onClearLog();
+    }
+
+    // The flag a stop request sets (Ctrl-C, the stop button); null: never.
+    void SetStopFlag(const std::atomic<bool>* flag) { stop_ = flag; }
+
+    std::function<void(const std::string&)> onLog;
+    std::function<void()> onClearLog;
+    bool fixFreeAngle = true;
+    // Why the last trial failed.
+    std::string failure;
+
+private:
+    Engine& engine_;
+    AntennaDescription& d_;
+    GroundSettings& g_;
+    CRes& result_;
+    Platform& platform_;
+    WorkingCopy workingCopy_;
+    CalcLog log_;  // the engine's lines stay off during trials
+    const std::atomic<bool>* stop_ = nullptr;
+};
+
+}  // namespace kavro

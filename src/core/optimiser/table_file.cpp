@@ -1,0 +1,336 @@
+// The optimisation table file and the optimiser block inside it.
+
+#include "optimiser/table_file.h"
+
+#include "model/antenna.h"
+#include "model/context.h"
+#include "model/cp1251.h"
+#include "model/file_io.h"
+#include "model/message_format.h"
+#include "model/platform.h"
+#include "optimiser/cacal.h"
+#include "results/binary_io.h"
+#include "results/pattern_file.h"
+
+#include <cmath>
+#include <memory>
+
+namespace kavro {
+
+namespace {
+
+constexpr size_t kPositionField = 12;
+constexpr size_t kCurPointField = 12;
+constexpr size_t kHeaderCompared = 15;  // up to and with the terminator after 0x1A
+
+void U16(ByteWriter& w, uint16_t v) {
+    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    w.Bytes(b, 2);
+}
+
+bool U16(ByteReader& in, uint16_t& v) {
+    unsigned char b[2];
+    if (!in.Bytes(b, 2)) return false;
+    v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return true;
+}
+
+// A stored double: the program never writes a non-finite one, and one would
+// poison every later trial, so it makes the block malformed.
+bool Num(ByteReader& in, double& v) {
+    if (!in.F64(v)) return false;
+    if (!std::isfinite(v)) in.Fail();
+    return in.ok();
+}
+
+bool Flt(ByteReader& in, float& v) {
+    if (!in.F32(v)) return false;
+    if (!std::isfinite(v)) in.Fail();
+    return in.ok();
+}
+
+std::string FieldText(const std::string& utf8, size_t maxChars, bool& lossy) {
+    bool l = false;
+    std::string bytes = Utf8ToCp1251(utf8, &l);
+    lossy = lossy || l;
+    if (bytes.size() > maxChars) bytes.resize(maxChars);
+    return bytes;
+}
+
+std::string ReadText(ByteReader& in, size_t field, size_t maxChars) {
+    std::string raw;
+    in.Field(field, raw);
+    return CutUtf8Chars(Cp1251ToUtf8(raw), maxChars);
+}
+
+void WriteRow(ByteWriter& w, const VarRow& r) {
+    w.I32(r.kind);
+    w.I32(r.link);
+    w.I32(r.index);
+    w.I32(r.param);
+    U16(w, r.minLink);
+    U16(w, r.maxLink);
+    w.Bytes(r.reserved.data(), r.reserved.size());
+    for (double v : {r.stepOrConst, r.maxValue, r.minValue, r.baseStep, r.workStep, r.value}) w.F64(v);
+}
+
+void ReadRow(ByteReader& in, VarRow& r) {
+    in.I32(r.kind);
+    in.I32(r.link);
+    in.I32(r.index);
+    in.I32(r.param);
+    U16(in, r.minLink);
+    U16(in, r.maxLink);
+    in.Bytes(r.reserved.data(), r.reserved.size());
+    for (double* v : {&r.stepOrConst, &r.maxValue, &r.minValue, &r.baseStep, &r.workStep, &r.value}) Num(in, *v);
+}
+
+// A row in use must name a known kind and rows of the table for its links.
+bool RowInRange(const VarRow& r) {
+    if (r.kind < 0 || r.kind >= kVarKinds) return false;
+    if (r.link < -1 - kMaxVarRows) return false;
+    if (r.link >= 0 && ((r.link & ~(kLinkMasterMask | kLinkOps)) != 0 || LinkMaster(r.link) >= kMaxVarRows))
+        return false;
+    for (uint16_t l : {r.minLink, r.maxLink})
+        if ((l & kLimitLinked) && (l & kLimitRowMask) >= kMaxVarRows) return false;
+    return true;
+}
+
+void WriteBandSource(ByteWriter& w, const BandSource& s, bool& lossy) {
+    w.Field(FieldText(s.position, kMaxPositionChars, lossy), kPositionField);
+    w.I32(s.pulse);
+    w.F64(s.voltage);
+    w.F64(s.phase);
+}
+
+void ReadBandSource(ByteReader& in, BandSource& s) {
+    s.position = ReadText(in, kPositionField, kMaxPositionChars);
+    in.I32(s.pulse);
+    Num(in, s.voltage);
+    Num(in, s.phase);
+}
+
+void WriteRecord(ByteWriter& w, const StepRecord& r, int rowCount) {
+    for (int i = 0; i < kMaxVarRows; ++i) w.F64(i < rowCount ? r.values[i] : 0.0);
+    w.F64(r.score);
+    for (float v : r.results) w.F32(v);
+    for (int16_t v : r.horiz) U16(w, static_cast<uint16_t>(v));
+    for (int16_t v : r.vert) U16(w, static_cast<uint16_t>(v));
+    U16(w, 0);
+}
+
+void ReadRecord(ByteReader& in, StepRecord& r) {
+    for (double& v : r.values) Num(in, v);
+    Num(in, r.score);
+    for (float& v : r.results) Flt(in, v);
+    uint16_t u = 0;
+    for (int16_t& v : r.horiz) {
+        U16(in, u);
+        v = static_cast<int16_t>(u);
+    }
+    for (int16_t& v : r.vert) {
+        U16(in, u);
+        v = static_cast<int16_t>(u);
+    }
+    U16(in, u);
+}
+
+size_t ExtensionStart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
+    return dot;
+}
+
+}  // namespace
+
+void CACal::Save(std::string& out) const {
+    ByteWriter w(out);
+    bool lossy = false;
+    w.I32(rowCount);
+    if (rowCount != 0)
+        for (const VarRow& r : rows) WriteRow(w, r);
+
+    // Goal block.
+    w.I32(goalMode);
+    for (double v : {wGain, wFB, wJX, wSWR, wElev, wMatch, wCur}) w.F64(v);
+    for (double v : bandResults) w.F64(v);
+    w.Bytes(goalReserved.data(), goalReserved.size());
+    w.F64(score);
+    w.F64(lastScore);
+    w.F64(bestScore);
+    for (double v : bestValues) w.F64(v);
+    w.I32(bandCount);
+    w.I32(firstBandPriority);
+    for (const BandEntry& b : bands) {
+        w.F64(b.frequency);
+        for (const BandSource& s : b.sources) WriteBandSource(w, s, lossy);
+    }
+    for (double v : {gainLimit, fbLimit, jxLimit, swrLimit}) w.F64(v);
+    w.I32(matchMode);
+    w.F64(matchR);
+    w.F64(matchX);
+    w.I32(curMinimise);
+    w.Field(FieldText(curPoint, kMaxPositionChars, lossy), kCurPointField);
+    w.F64(curValue);
+
+    w.I32(absSteps);
+    w.I32(fastRun);
+    w.I32(histCount);
+    if (histCount != 0) {
+        w.I32(histPos);
+        for (const StepRecord& r : history) WriteRecord(w, r, rowCount);
+    }
+}
+
+bool CACal::Load(ByteReader& in) {
+    if (!in.I32(rowCount)) return false;
+    if (rowCount < 0 || rowCount > kMaxVarRows) return false;
+    rows = {};
+    if (rowCount != 0) {
+        // The whole table must be there before any of it is taken.
+        if (in.remaining() < kMaxVarRows * kVarRowBytes) return false;
+        for (VarRow& r : rows) ReadRow(in, r);
+        for (int i = 0; i < rowCount; ++i)
+            if (!RowInRange(rows[i])) return false;
+    }
+    if (!in.ok() || in.remaining() < kGoalBlockBytes) return false;
+
+    in.I32(goalMode);
+    for (double* v : {&wGain, &wFB, &wJX, &wSWR, &wElev, &wMatch, &wCur}) Num(in, *v);
+    for (double& v : bandResults) Num(in, v);
+    in.Bytes(goalReserved.data(), goalReserved.size());
+    Num(in, score);
+    Num(in, lastScore);
+    Num(in, bestScore);
+    for (double& v : bestValues) Num(in, v);
+    in.I32(bandCount);
+    in.I32(firstBandPriority);
+    for (BandEntry& b : bands) {
+        Num(in, b.frequency);
+        for (BandSource& s : b.sources) ReadBandSource(in, s);
+    }
+    for (double* v : {&gainLimit, &fbLimit, &jxLimit, &swrLimit}) Num(in, *v);
+    in.I32(matchMode);
+    // matchR and matchX may hold 1e-99 (not given); that is finite.
+    Num(in, matchR);
+    Num(in, matchX);
+    in.I32(curMinimise);
+    curPoint = ReadText(in, kCurPointField, kMaxPositionChars);
+    Num(in, curValue);
+    if (!in.ok()) return false;
+    if (bandCount < 1 || bandCount > kMaxBands) return false;
+    if (goalMode != 0 && goalMode != 1) return false;
+    if (matchMode < 0 || matchMode > 2) return false;
+    firstBandPriority = firstBandPriority != 0 ? 1 : 0;
+    curMinimise = curMinimise != 0 ? 1 : 0;
+
+    in.I32(absSteps);
+    in.I32(fastRun);
+    if (!in.I32(histCount)) return false;
+    absSteps = absSteps != 0 ? 1 : 0;
+    fastRun = fastRun != 0 ? 1 : 0;
+    if (histCount < 0 || histCount > kHistorySize) return false;
+    history = {};
+    histPos = 0;
+    if (histCount != 0) {
+        if (!in.I32(histPos) || histPos < 0 || histPos >= kHistorySize) return false;
+        if (in.remaining() < kHistorySize * kStepRecordBytes) return false;
+        for (StepRecord& r : history) ReadRecord(in, r);
+    }
+    if (!in.ok()) return false;
+    // A loaded table starts without a computed best point of its own run.
+    haveBest_ = false;
+    bestResult = CRes();
+    return true;
+}
+
+std::string OptimisationTableHeader() {
+    std::string h = "KAVRO Opt1.13";
+    h += '\x1A';
+    h += '\0';
+    h += '\xCE';
+    return h;
+}
+
+std::string OptimisationTableBytes(const AntennaDescription& d, const GroundSettings& g, const std::string& comment,
+                                   const CACal& cal, bool* lossy) {
+    std::string bytes = OptimisationTableHeader();
+    WriteDescriptionBlock(bytes, d, g, comment, lossy);
+    cal.Save(bytes);
+    return bytes;
+}
+
+TableRead ReadOptimisationTableBytes(std::string_view bytes, AntennaDescription& d, GroundSettings& g,
+                                     std::string& comment, CACal& cal) {
+    // The header is compared as a zero-terminated text: its 16th byte is not examined.
+    if (bytes.size() < kTableHeaderBytes ||
+        bytes.substr(0, kHeaderCompared) != std::string_view(OptimisationTableHeader()).substr(0, kHeaderCompared))
+        return TableRead::WrongHeader;
+    ByteReader in(bytes.substr(kTableHeaderBytes));
+    if (!ReadDescriptionBlock(in, d, g, comment)) return TableRead::Malformed;
+    if (!cal.Load(in)) return TableRead::Malformed;
+    return TableRead::Ok;
+}
+
+bool SaveOptimisationTable(const std::string& path, const AntennaDescription& d, const GroundSettings& g,
+                           const std::string& comment, const CACal& cal, Platform& platform) {
+    bool lossy = false;
+    const std::string bytes = OptimisationTableBytes(d, g, comment, cal, &lossy);
+    switch (WriteFileAtomic(path, bytes)) {
+        case SaveError::Create:
+            platform.ShowError("'%s' не могу создать!", path.c_str());
+            return false;
+        case SaveError::Write:
+            platform.ShowError("'%s' ошибка при создании!", path.c_str());
+            return false;
+        case SaveError::None:
+            break;
+    }
+    if (lossy)
+        platform.ShowInfo("'%s': символы, которых нет в кодировке Windows-1251, записаны как \"?\"", path.c_str());
+    return true;
+}
+
+bool LoadOptimisationTable(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
+                           CACal& cal, Platform& platform) {
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        platform.ShowError("'%s' Этого файла нет!", path.c_str());
+        return false;
+    }
+    auto scratch = std::make_unique<AntennaDescription>();
+    GroundSettings ground = g;
+    ground.ResetReference();
+    std::string text;
+    auto table = std::make_unique<CACal>();
+    table->Create(ground.refR);
+    if (ReadOptimisationTableBytes(*bytes, *scratch, ground, text, *table) != TableRead::Ok) {
+        platform.ShowError("'%s'Этот файл неправильного формата", path.c_str());
+        return false;
+    }
+    d = *scratch;
+    d.modified = 0;
+    g = ground;
+    comment = std::move(text);
+    if (d.frequency != 0) Ctx().wavelength = WavelengthOf(d.frequency);
+    const bool logOn = cal.logOn;
+    cal = *table;
+    cal.logOn = logOn;
+    cal.Attach(d, g);
+    return true;
+}
+
+std::string TableAntennaFileName(const std::string& tablePath) {
+    const size_t dot = ExtensionStart(tablePath);
+    return (dot == std::string::npos ? tablePath : tablePath.substr(0, dot)) + ".kva";
+}
+
+std::string ProposedTableFileName(const std::string& antennaPath) {
+    if (antennaPath.empty()) return std::string();
+    const std::string name = FileNameOf(antennaPath);
+    const size_t dot = name.rfind('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".kvo";
+}
+
+}  // namespace kavro
