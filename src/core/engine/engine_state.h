@@ -6,6 +6,8 @@
 // Every table is indexed from 1 (entry 0 is unused) and sized to what the last
 // segmentation produced; the pulse limit `maxPulses` is a limit, not a size.
 
+#include "model/antenna.h"
+
 #include <array>
 #include <complex>
 #include <cstdint>
@@ -15,9 +17,7 @@
 namespace kavro {
 
 // Hard ceilings of the engine.
-inline constexpr int kMaxPulseLimit = 8192;    // the result's current table has 8192 slots
 inline constexpr int kMaxWorkWires = 4096;     // working wires per run
-inline constexpr int kDefaultPulseLimit = 1280;
 
 // One straight piece of a description wire, as the segmentation stores it.
 struct WorkWire {

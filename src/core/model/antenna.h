@@ -21,6 +21,10 @@ inline constexpr int kMaxPairs = 12;
 inline constexpr int kMaxPositionChars = 8;
 inline constexpr int kMaxNameChars = 129;
 inline constexpr int kMaxMedia = 15;
+// Pulse limit of the engine (the PMAX setting): its default and its ceiling, the
+// size of the result's current table.
+inline constexpr int kDefaultPulseLimit = 1280;
+inline constexpr int kMaxPulseLimit = 8192;
 
 // The double that marks an empty number (empty load slot, unset value).
 inline constexpr double kEmpty = 1e-99;

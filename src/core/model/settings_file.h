@@ -12,8 +12,6 @@
 
 namespace kavro {
 
-inline constexpr int kDefaultPulseLimit = 1280;
-inline constexpr int kMaxPulseLimit = 8192;  // the size of the result's current table
 inline constexpr int kMaxRecentFiles = 10;
 inline constexpr const char* kSettingsFileName = "Kavro.ini";
 
