@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+namespace kavro::cli {
+int CmdOptimise(int argc, char** argv);
+}
+
 namespace {
 
 void PrintUsage(FILE* out) {
@@ -19,6 +23,8 @@ void PrintUsage(FILE* out) {
         "  export currents|near|far FILE.kva OUT.csv [OPTIONS]\n"
         "                           write the currents, near-field or angle/gain table\n"
         "  pattern FILE.kvb         antenna and result of a pattern file\n"
+        "  optimise TABLE.kvo | ANT.kva --vary SPEC ... --out BEST.kva\n"
+        "                           run the optimiser on a table or on an antenna\n"
         "\n"
         "'kavro-cli COMMAND --help' describes one command.\n",
         out);
@@ -44,6 +50,7 @@ int main(int argc, char** argv) {
     if (command == "calc") return kavro::cli::CmdCalc(subArgc, subArgv);
     if (command == "export") return kavro::cli::CmdExport(subArgc, subArgv);
     if (command == "pattern") return kavro::cli::CmdPattern(subArgc, subArgv);
+    if (command == "optimise") return kavro::cli::CmdOptimise(subArgc, subArgv);
     std::fprintf(stderr, "kavro-cli: unknown command '%s' (try --help)\n", command.c_str());
     return 2;
 }

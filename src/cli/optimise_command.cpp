@@ -1,0 +1,718 @@
+// optimise: runs the optimiser without the window, either on a saved
+// optimisation table (.kvo) or on an antenna file with the variables and goals
+// given on the command line. Ctrl-C asks for a stop: the trial under way ends,
+// the best point so far is restored and written out.
+
+#include "cli/result_output.h"
+
+#include "engine/engine.h"
+#include "model/antenna.h"
+#include "model/antenna_file.h"
+#include "model/message_format.h"
+#include "model/numeric.h"
+#include "model/platform.h"
+#include "optimiser/cacal.h"
+#include "optimiser/engine_trial.h"
+#include "optimiser/table_file.h"
+#include "optimiser/variable_table.h"
+#include "results/cres.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kavro::cli {
+
+int CmdOptimise(int argc, char** argv);
+
+namespace {
+
+const char* const kUsage =
+    "usage: kavro-cli optimise TABLE.kvo [--out BEST.kva] [--table OUT.kvo] [--log] [--json]\n"
+    "       kavro-cli optimise ANT.kva --vary SPEC [--vary SPEC ...] [GOALS] [--band FREQ ...]\n"
+    "                 [--full] [--percent-steps] [--scan] --out BEST.kva [--table OUT.kvo] [--log] [--json]\n"
+    "Runs the optimiser: a coordinate search that moves the variables one at a time\n"
+    "towards the best weighted score over up to 10 bands, then restores the best point.\n"
+    "\n"
+    "  --vary SPEC       a variable, KIND:OBJECT:PARAM[:STEP[:MIN:MAX]], objects from 1:\n"
+    "                      wire:N:X1|Y1|Z1|X2|Y2|Z2|R\n"
+    "                      element:N:interval|width|height|length|radius|position|\n"
+    "                                width-all|height-all|length-all\n"
+    "                        (elements are numbered along X, the rearmost first)\n"
+    "                      load:N:first|second\n"
+    "                      polar:N:len-start|len-end|len-mid|az-start|az-end|az-mid|\n"
+    "                              zen-start|zen-end|zen-mid\n"
+    "                      source:N:phase|voltage\n"
+    "                      height[:STEP[:MIN:MAX]]   freq[:STEP[:MIN:MAX]]\n"
+    "                      stack:both|horizontal|vertical[:STEP[:MIN:MAX]]\n"
+    "                    an empty field keeps the default step or limits; instead of\n"
+    "                    STEP, link=ROW[op CONST] ties the variable to row ROW (1-based,\n"
+    "                    in --vary order): 3, -3, 3*2, 3/2, 3+0.5, -3+1 (1 minus row 3),\n"
+    "                    3*= (the factor that keeps the current value)\n"
+    "  --weights LIST    gain=G,fb=F,jx=J,swr=S,elev=E,match=M,cur=C, each 0..100;\n"
+    "                    weights not named are 0 (default gain=50,fb=50,jx=50)\n"
+    "  --gain-limit X    acceptable gain maximum in dBi (default 100)\n"
+    "  --fb-limit X      acceptable F/B maximum in dB (default 25)\n"
+    "  --jx-limit X      acceptable |jX| in ohm (default 0)\n"
+    "  --swr-limit X     acceptable SWR, 1 or more (default 1.0)\n"
+    "  --match MODE      cap, ind or z:R,X (R or X may be * for not given)\n"
+    "  --current POS[:min]  current goal at a position text (default w1c, maximised)\n"
+    "  --band FREQ       a band in MHz with the antenna's sources (repeat for up to 10)\n"
+    "  --full            1-degree patterns in every trial (default 2 degrees)\n"
+    "  --percent-steps   steps are per cent of the starting value\n"
+    "  --scan            no goal: step every variable over its range\n"
+    "  --out BEST.kva    write the antenna at the best point\n"
+    "  --table OUT.kvo   write the optimisation table with its step history\n"
+    "  --log             print the optimiser's log lines\n"
+    "  --json            print the summary as one JSON object\n"
+    "Ctrl-C stops after the trial under way; the best point so far is written out.\n"
+    "Exit code: 0 finished, 1 a trial or a save failed, 2 bad arguments, a refused\n"
+    "table or an unreadable file, 130 stopped by Ctrl-C.\n";
+
+// ------------------------------------------------------------ arguments
+
+struct Options {
+    std::vector<std::string> files;
+    std::vector<std::string> vary;
+    std::vector<std::string> bands;
+    std::optional<std::string> weights, swrLimit, gainLimit, fbLimit, jxLimit, match, current;
+    std::string out, table;
+    bool log = false, json = false, full = false, percentSteps = false, scan = false, help = false;
+};
+
+const std::vector<std::string> kValued = {"--vary",     "--band",     "--weights",  "--swr-limit", "--gain-limit",
+                                          "--fb-limit", "--jx-limit", "--match",    "--current",   "--out",
+                                          "--table"};
+const std::vector<std::string> kFlags = {"--log", "--json", "--full", "--percent-steps", "--scan"};
+
+// Only arguments starting with "-" are options ("--" ends them); a valued
+// option takes "--name=value" or the next argument. Returns the bad option.
+std::string ReadArgs(int argc, char** argv, Options& o) {
+    bool ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (ended || a.empty() || a[0] != '-' || a == "-") {
+            o.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            ended = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string name = a, value;
+        const size_t eq = a.find('=');
+        const bool hasValue = eq != std::string::npos;
+        if (hasValue) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+        }
+        if (std::find(kValued.begin(), kValued.end(), name) != kValued.end()) {
+            if (!hasValue) {
+                if (i + 1 >= argc) return name + " (missing value)";
+                value = argv[++i];
+            }
+            if (name == "--vary") o.vary.push_back(value);
+            else if (name == "--band") o.bands.push_back(value);
+            else if (name == "--weights") o.weights = value;
+            else if (name == "--swr-limit") o.swrLimit = value;
+            else if (name == "--gain-limit") o.gainLimit = value;
+            else if (name == "--fb-limit") o.fbLimit = value;
+            else if (name == "--jx-limit") o.jxLimit = value;
+            else if (name == "--match") o.match = value;
+            else if (name == "--current") o.current = value;
+            else if (name == "--out") o.out = value;
+            else if (name == "--table") o.table = value;
+            continue;
+        }
+        if (!hasValue && std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
+            if (name == "--log") o.log = true;
+            else if (name == "--json") o.json = true;
+            else if (name == "--full") o.full = true;
+            else if (name == "--percent-steps") o.percentSteps = true;
+            else if (name == "--scan") o.scan = true;
+            continue;
+        }
+        return a;
+    }
+    return std::string();
+}
+
+// A table file by its extension, in any case.
+bool IsTablePath(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "kvo";
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "kavro-cli optimise: %s\n", message.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// A plain error about the job's input, without the whole usage.
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "kavro-cli optimise: %s\n", message.c_str());
+    return 2;
+}
+
+bool Number(const std::string& text, double& v) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (b != e && *b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, v);
+    return ec == std::errc() && p == e && b != e && std::isfinite(v);
+}
+
+bool Whole(const std::string& text, long long& n) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    auto [p, ec] = std::from_chars(b, e, n);
+    return ec == std::errc() && p == e && b != e;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(sep, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// ------------------------------------------------------------ kinds and parameters
+
+struct KindName {
+    const char* name;
+    int kind;
+    bool hasObject;
+    std::vector<const char*> params;  // by param value; empty: no parameter field
+};
+
+const std::vector<KindName>& Kinds() {
+    static const std::vector<KindName> kinds = {
+        {"wire", kVarWire, true, {"y1", "z1", "y2", "z2", "r", "x1", "x2"}},
+        {"element",
+         kVarElement,
+         true,
+         {"interval", "width", "height", "length", "radius", "position", "width-all", "height-all", "length-all"}},
+        {"load", kVarLoad, true, {"first", "second"}},
+        {"height", kVarHeight, false, {}},
+        {"freq", kVarFreq, false, {}},
+        {"polar",
+         kVarPolar,
+         true,
+         {"len-start", "len-end", "len-mid", "az-start", "az-end", "az-mid", "zen-start", "zen-end", "zen-mid"}},
+        {"source", kVarSource, true, {"phase", "voltage"}},
+        {"stack", kVarStack, false, {"both", "horizontal", "vertical"}},
+    };
+    return kinds;
+}
+
+const KindName* KindOf(int kind) {
+    for (const KindName& k : Kinds())
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+std::string ParamName(const VarRow& r) {
+    const KindName* k = KindOf(r.kind);
+    if (!k || k->params.empty()) return std::string();
+    if (r.param < 0 || r.param >= static_cast<int>(k->params.size())) return std::to_string(r.param);
+    std::string p = k->params[r.param];
+    if (r.kind == kVarWire && p != "r") p[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    if (r.kind == kVarWire && p == "r") p = "R";
+    return p;
+}
+
+const char* ObjectName(int kind) {
+    switch (kind) {
+        case kVarWire:
+        case kVarPolar: return "wire";
+        case kVarElement: return "element";
+        case kVarLoad: return "load";
+        case kVarSource: return "source";
+        default: return "";
+    }
+}
+
+// One --vary: the row it adds, or the reason it is refused.
+struct VarySpec {
+    int row = -1;
+    std::string link;  // the link text, applied once every row exists
+};
+
+std::string AddVary(CACal& cal, const std::string& spec, VarySpec& out) {
+    std::vector<std::string> f = Split(spec, ':');
+    const std::string kindName = Lower(f[0]);
+    const KindName* kind = nullptr;
+    for (const KindName& k : Kinds())
+        if (kindName == k.name) kind = &k;
+    if (!kind)
+        return "unknown kind '" + f[0] + "' in --vary " + spec +
+               " (wire, element, load, polar, source, height, freq or stack)";
+    size_t next = 1;
+    long long object = 1;
+    if (kind->hasObject) {
+        if (f.size() < 2 || !Whole(f[1], object))
+            return "--vary " + spec + ": " + kind->name + " needs an object number";
+        const int count = ObjectCount(cal, kind->kind);
+        if (object < 1 || object > count)
+            return "--vary " + spec + ": there is no " + ObjectName(kind->kind) + " " + f[1] + " (the antenna has " +
+                   std::to_string(count) + ")";
+        next = 2;
+    }
+    int param = 0;
+    if (!kind->params.empty()) {
+        if (f.size() <= next) return "--vary " + spec + ": " + kind->name + " needs a parameter";
+        const std::string p = Lower(f[next]);
+        param = -1;
+        for (size_t k = 0; k < kind->params.size(); ++k)
+            if (p == kind->params[k]) param = static_cast<int>(k);
+        if (param < 0) {
+            std::string known;
+            for (const char* k : kind->params) known += std::string(known.empty() ? "" : ", ") + k;
+            return "--vary " + spec + ": unknown parameter '" + f[next] + "' of " + kind->name + " (" + known + ")";
+        }
+        ++next;
+    }
+    std::vector<std::string> rest(f.begin() + static_cast<std::ptrdiff_t>(std::min(next, f.size())), f.end());
+    std::string link;
+    if (!rest.empty() && Lower(rest.back()).rfind("link=", 0) == 0) {
+        link = rest.back().substr(5);
+        rest.pop_back();
+        if (!rest.empty()) return "--vary " + spec + ": a linked variable has no step or limits of its own";
+        if (link.empty()) return "--vary " + spec + ": link= needs a row number";
+    }
+    if (rest.size() > 3 || rest.size() == 2) return "--vary " + spec + ": expected [:STEP[:MIN:MAX]]";
+
+    const int row = AppendRow(cal);
+    if (row < 0) return "at most 128 variables";
+    VarRow& r = cal.rows[row];
+    r.kind = kind->kind;
+    r.index = static_cast<int32_t>(object - 1);
+    r.param = param;
+    ApplyRowDefaults(cal, row);
+    double v = 0;
+    if (!rest.empty() && !rest[0].empty()) {
+        if (!Number(rest[0], v) || !(v > 0)) return "--vary " + spec + ": the step must be a number above 0";
+        r.stepOrConst = v;
+    }
+    if (rest.size() == 3) {
+        if (!rest[1].empty()) {
+            if (!Number(rest[1], v)) return "--vary " + spec + ": MIN must be a number";
+            r.minValue = v;
+        }
+        if (!rest[2].empty()) {
+            if (!Number(rest[2], v)) return "--vary " + spec + ": MAX must be a number";
+            r.maxValue = v;
+        }
+        if (!(r.minValue < r.maxValue)) return "--vary " + spec + ": MIN must be below MAX";
+    }
+    out.row = row;
+    out.link = link;
+    return std::string();
+}
+
+std::string ApplyLink(CACal& cal, const VarySpec& v, const std::string& spec, int rows) {
+    if (v.link.empty()) return std::string();
+    // The master number is the text before the operator, as the link entry reads it.
+    const size_t op = v.link.size() > 1 ? v.link.find_first_of("*+-/", 1) : std::string::npos;
+    long long n = 0;
+    if (!Whole(v.link.substr(0, op), n) || n == 0)
+        return "--vary " + spec + ": link=" + v.link + " needs a row number other than 0";
+    const long long m = n < 0 ? -n : n;
+    if (m > rows) return "--vary " + spec + ": link to row " + std::to_string(m) + ", but there are " +
+                         std::to_string(rows) + " variables";
+    if (m - 1 == v.row) return "--vary " + spec + ": a variable cannot be linked to itself";
+    if (!EnterLinkText(cal, v.row, v.link)) return "--vary " + spec + ": cannot read link=" + v.link;
+    return std::string();
+}
+
+std::string ReadGoals(const Options& o, CACal& cal) {
+    double v = 0;
+    if (o.weights) {
+        static const char* const names[7] = {"gain", "fb", "jx", "swr", "elev", "match", "cur"};
+        std::array<int, 7> w{};
+        for (const std::string& item : Split(*o.weights, ',')) {
+            const size_t eq = item.find('=');
+            const std::string name = Lower(item.substr(0, eq));
+            int k = 0;
+            while (k < 7 && name != names[k]) ++k;
+            long long n = 0;
+            if (eq == std::string::npos || k == 7 || !Whole(item.substr(eq + 1), n) || n < 0 || n > 100)
+                return "--weights takes gain=G,fb=F,jx=J,swr=S,elev=E,match=M,cur=C with whole numbers 0..100";
+            w[k] = static_cast<int>(n);
+        }
+        cal.SetWeights(w);
+    }
+    if (o.gainLimit) {
+        if (!Number(*o.gainLimit, v) || !(v > 0)) return "--gain-limit needs a number above 0";
+        cal.gainLimit = v;
+    }
+    if (o.fbLimit) {
+        if (!Number(*o.fbLimit, v) || !(v > 0)) return "--fb-limit needs a number above 0";
+        cal.fbLimit = v;
+    }
+    if (o.jxLimit) {
+        if (!Number(*o.jxLimit, v) || !(v >= 0)) return "--jx-limit needs a number of 0 or more";
+        cal.jxLimit = v;
+    }
+    if (o.swrLimit) {
+        if (!Number(*o.swrLimit, v) || !(v >= 1)) return "--swr-limit needs a number of 1 or more";
+        cal.swrLimit = v;
+    }
+    if (o.match) {
+        const std::string m = Lower(*o.match);
+        if (m == "cap") {
+            cal.matchMode = 0;
+        } else if (m == "ind") {
+            cal.matchMode = 1;
+        } else if (m.rfind("z:", 0) == 0) {
+            const std::vector<std::string> z = Split(m.substr(2), ',');
+            if (z.size() != 2) return "--match z:R,X needs two values (* for one not given)";
+            double r = kEmpty, x = kEmpty;
+            if (z[0] != "*" && (!Number(z[0], r) || r < 0)) return "--match z:R,X needs R of 0 or more or *";
+            if (z[1] != "*" && !Number(z[1], x)) return "--match z:R,X needs a number or * for X";
+            cal.matchMode = 2;
+            cal.matchR = r;
+            cal.matchX = x;
+        } else {
+            return "--match is cap, ind or z:R,X";
+        }
+    }
+    if (o.current) {
+        std::string pos = *o.current;
+        cal.curMinimise = 0;
+        const size_t colon = pos.rfind(':');
+        if (colon != std::string::npos) {
+            const std::string mode = Lower(pos.substr(colon + 1));
+            if (mode != "min" && mode != "max") return "--current takes POS or POS:min";
+            cal.curMinimise = mode == "min" ? 1 : 0;
+            pos = pos.substr(0, colon);
+        }
+        if (pos.empty() || Utf8Length(pos) > static_cast<size_t>(kMaxPositionChars))
+            return "--current needs a position text of 1 to 8 characters";
+        cal.curPoint = pos;
+    }
+    if (o.full) cal.fastRun = 0;
+    if (o.percentSteps) cal.absSteps = 0;
+    if (o.scan) cal.goalMode = 0;
+    return std::string();
+}
+
+std::string ReadBands(const Options& o, CACal& cal, const AntennaDescription& d) {
+    if (o.bands.empty()) return std::string();
+    if (o.bands.size() > static_cast<size_t>(kMaxBands)) return "at most 10 bands";
+    if (d.sourceCount > kBandSources) return "--band needs an antenna with at most 4 sources";
+    if (d.sourceCount == 0) return "--band needs an antenna with a source";
+    cal.bands = {};
+    for (size_t j = 0; j < o.bands.size(); ++j) {
+        double f = 0;
+        if (!Number(o.bands[j], f) || !(f > 1.5) || !(f < 999999.9))
+            return "--band needs a frequency above 1.5 MHz";
+        cal.bands[j].frequency = f;
+        for (int k = 0; k < d.sourceCount; ++k) {
+            BandSource& s = cal.bands[j].sources[k];
+            s.position = d.sources[k].position;
+            s.pulse = d.sources[k].pulse;
+            s.voltage = d.sources[k].voltage;
+            s.phase = d.sources[k].phase;
+        }
+    }
+    cal.bandCount = static_cast<int32_t>(o.bands.size());
+    return std::string();
+}
+
+// Linked rows take the values of their masters, as the setup dialog does when
+// asked "Установить правильную величину кооперации?" and answered Yes.
+void AlignLinkedRows(CACal& cal) {
+    for (int pass = 0; pass < cal.rowCount; ++pass)
+        for (int i = 0; i < cal.rowCount; ++i) {
+            const int m = LinkMaster(cal.rows[i].link);
+            if (m < 0 || m >= cal.rowCount) continue;
+            cal.SetValue(i, LinkedValue(cal.rows[i].link, cal.rows[i].stepOrConst, cal.GetValue(m)));
+        }
+    cal.elements.WriteBack();
+}
+
+// ------------------------------------------------------------ running
+
+std::atomic<bool> gStop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
+
+extern "C" void OnInterrupt(int) {
+    gStop.store(true);
+    // A second Ctrl-C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// Shows each message once: the same question comes back at every trial.
+class OnceConsolePlatform : public ConsolePlatform {
+public:
+    OnceConsolePlatform() : ConsolePlatform(Answer::No) {}
+    void ShowErrorText(const std::string& text) override {
+        if (seen_.insert(text).second) ConsolePlatform::ShowErrorText(text);
+    }
+    void ShowInfoText(const std::string& text) override {
+        if (seen_.insert(text).second) ConsolePlatform::ShowInfoText(text);
+    }
+    bool AskYesNoText(const std::string& text) override {
+        if (seen_.insert(text).second) return ConsolePlatform::AskYesNoText(text);
+        return false;
+    }
+
+private:
+    std::set<std::string> seen_;
+};
+
+std::string Fixed(double v, int decimals) { return FormatFixed(v, decimals); }
+
+std::string Cell(float v, int decimals) { return v == kNotComputed ? std::string() : FormatFixed(v, decimals); }
+
+struct Outcome {
+    int result = 0;          // what Run returned
+    bool stopped = false;    // Ctrl-C
+    std::string failure;     // why a trial failed
+    double seconds = 0;
+    std::vector<double> start;
+    std::vector<std::string> log;
+};
+
+void PrintText(const CACal& cal, const Outcome& o) {
+    std::printf("trials computed: %d\n", cal.trialsComputed);
+    std::printf("points reused from the history: %d\n", cal.pointsReused);
+    if (cal.trialsComputed > 0)
+        std::printf("best score: %s\n", Fixed(cal.bestScore, 4).c_str());
+    else
+        std::printf("best score: none\n");
+    std::printf("goal: %s\n", cal.GoalSummary().c_str());
+    if (cal.bestResult.valid) {
+        const ResultRow& r = cal.bestResult.row(0);
+        std::printf("best: F %s MHz  R %s  jX %s  SWR %s  Ga %s dBi  F/B %s dB  elevation %s\n",
+                    Cell(r.frequency, 4).c_str(), Cell(r.R, 2).c_str(), Cell(r.X, 2).c_str(), Cell(r.swr, 2).c_str(),
+                    Cell(r.gain, 2).c_str(), Cell(r.frontBack, 2).c_str(), Cell(r.elevation, 1).c_str());
+    }
+    std::printf("variables:\n");
+    for (int i = 0; i < cal.rowCount; ++i) {
+        const VarRow& r = cal.rows[i];
+        const KindName* k = KindOf(r.kind);
+        std::string what = k ? k->name : "?";
+        if (k && k->hasObject) what += FormatMessage(" %d", r.index + 1);
+        const std::string p = ParamName(r);
+        if (!p.empty()) what += FormatMessage(" %s", p.c_str());
+        const std::string link = r.Linked() ? FormatMessage("  (link %s)", LinkText(r).c_str()) : std::string();
+        std::printf("  %2d %-24s %s -> %s%s\n", i + 1, what.c_str(), FormatTrimmed(o.start[i]).c_str(),
+                    FormatTrimmed(r.value).c_str(), link.c_str());
+    }
+    if (o.stopped)
+        std::printf("stopped: the best point so far is restored\n");
+    else if (o.result == 0)
+        std::printf("trial failed: %s\n", o.failure.c_str());
+    std::printf("%s\n", FormatMessage("%.2lf(s)", o.seconds).c_str());
+}
+
+void PrintJson(const CACal& cal, const Outcome& o, const std::string& file, bool withLog) {
+    Json j;
+    j.Begin('{');
+    j.Key("file");
+    j.String(file);
+    j.Key("status");
+    j.String(o.stopped ? "stopped" : o.result == 1 ? "finished" : "failed");
+    if (!o.stopped && o.result == 0) {
+        j.Key("error");
+        j.String(o.failure);
+    }
+    j.Key("trials");
+    j.Int(cal.trialsComputed);
+    j.Key("reused");
+    j.Int(cal.pointsReused);
+    j.Key("bestScore");
+    if (cal.trialsComputed > 0)
+        j.Number(cal.bestScore);
+    else
+        j.Null();
+    j.Key("goal");
+    j.String(cal.GoalSummary());
+    j.Key("best");
+    if (cal.bestResult.valid) {
+        const ResultRow& r = cal.bestResult.row(0);
+        j.Begin('{');
+        const std::pair<const char*, float> cells[] = {{"frequency", r.frequency}, {"R", r.R},          {"jX", r.X},
+                                                       {"SWR", r.swr},             {"Ga", r.gain},      {"FB", r.frontBack},
+                                                       {"elevation", r.elevation}};
+        for (const auto& [name, v] : cells) {
+            j.Key(name);
+            if (v == kNotComputed)
+                j.Null();
+            else
+                j.Number(static_cast<double>(v));
+        }
+        j.End('}');
+    } else {
+        j.Null();
+    }
+    j.Key("variables");
+    j.Begin('[');
+    for (int i = 0; i < cal.rowCount; ++i) {
+        const VarRow& r = cal.rows[i];
+        const KindName* k = KindOf(r.kind);
+        j.Begin('{');
+        j.Key("row");
+        j.Int(i + 1);
+        j.Key("kind");
+        j.String(k ? k->name : "?");
+        if (k && k->hasObject) {
+            j.Key("object");
+            j.Int(r.index + 1);
+        }
+        if (k && !k->params.empty()) {
+            j.Key("param");
+            j.String(ParamName(r));
+        }
+        j.Key("link");
+        j.String(LinkText(r));
+        j.Key("start");
+        j.Number(o.start[i]);
+        j.Key("value");
+        j.Number(r.value);
+        j.End('}');
+    }
+    j.End(']');
+    j.Key("seconds");
+    j.Number(o.seconds);
+    j.Key("elapsed");
+    j.String(FormatMessage("%.2lf(s)", o.seconds));
+    if (withLog) LogJson(j, o.log);
+    j.End('}');
+    std::printf("%s\n", j.Text().c_str());
+}
+
+}  // namespace
+
+int CmdOptimise(int argc, char** argv) {
+    Options o;
+    const std::string bad = ReadArgs(argc, argv, o);
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!bad.empty()) return Usage("unknown option '" + bad + "'");
+    if (o.files.size() != 1) return Usage("expects one table (.kvo) or antenna (.kva) file");
+    const std::string file = o.files[0];
+    const bool tableForm = IsTablePath(file);
+    if (tableForm) {
+        if (!o.vary.empty() || !o.bands.empty() || o.weights || o.swrLimit || o.gainLimit || o.fbLimit || o.jxLimit ||
+            o.match || o.current || o.full || o.percentSteps || o.scan)
+            return Usage("a table file brings its own variables and goals; only --out, --table, --log and --json apply");
+    } else {
+        if (o.vary.empty()) return Usage("an antenna file needs at least one --vary");
+        if (o.out.empty()) return Usage("an antenna file needs --out BEST.kva");
+    }
+
+    OnceConsolePlatform platform;
+    auto d = std::make_unique<AntennaDescription>();
+    GroundSettings g;
+    std::string comment;
+    auto cal = std::make_unique<CACal>();
+    if (tableForm) {
+        if (!LoadOptimisationTable(file, *d, g, comment, *cal, platform)) return 2;
+    } else {
+        if (!LoadAntennaFile(file, *d, g, comment, platform)) return 2;
+        cal->Create(g.refR);
+        cal->Attach(*d, g);
+    }
+    // As the window's fields are taken: a calculation frequency of 0 is the design frequency.
+    if (d->calcFrequency == 0) d->calcFrequency = d->frequency;
+
+    if (!tableForm) {
+        std::vector<VarySpec> specs(o.vary.size());
+        for (size_t k = 0; k < o.vary.size(); ++k)
+            if (std::string why = AddVary(*cal, o.vary[k], specs[k]); !why.empty()) return Refuse(why);
+        for (size_t k = 0; k < o.vary.size(); ++k)
+            if (std::string why = ApplyLink(*cal, specs[k], o.vary[k], cal->rowCount); !why.empty())
+                return Refuse(why);
+        if (std::string why = ReadGoals(o, *cal); !why.empty()) return Usage(why);
+        if (std::string why = ReadBands(o, *cal, *d); !why.empty()) return Usage(why);
+        if (!o.bands.empty()) d->calcFrequency = cal->bands[0].frequency;
+    }
+    if (cal->bandCount <= 1) cal->SetBandsFromDescription();
+    if (d->sourceCount > kBandSources) cal->bandCount = 1;
+    cal->logOn = o.log;
+
+    AlignLinkedRows(*cal);
+    if (!cal->Validate(platform) || !cal->Prepare(platform)) return 2;
+
+    Engine engine;
+    engine.allocateEngine(kDefaultPulseLimit);
+    auto result = std::make_unique<CRes>();
+    result->newRow(g);
+    ResultRow& row = result->newest();
+    row.groundKind = g.groundKind;
+    row.height = static_cast<float>(g.height);
+    row.backSector = g.PackedBack();
+
+    Outcome outcome;
+    for (int i = 0; i < cal->rowCount; ++i) outcome.start.push_back(cal->rows[i].value);
+    EngineTrialHost host(engine, *d, g, *result, platform);
+    const bool stream = o.log && !o.json;
+    auto emit = [&](const std::string& line) {
+        outcome.log.push_back(line);
+        if (stream) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        }
+    };
+    host.onLog = emit;
+    host.SetStopFlag(&gStop);
+    if (o.log) emit(cal->GoalSummary());
+
+    gStop.store(false);
+    std::signal(SIGINT, OnInterrupt);
+    const auto start = std::chrono::steady_clock::now();
+    outcome.result = cal->Run(host);
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::signal(SIGINT, SIG_DFL);
+    outcome.stopped = gStop.load();
+    outcome.failure = host.failure;
+    d->MarkChanged();
+
+    bool saved = true;
+    if (!o.out.empty()) saved = SaveAntennaFile(o.out, *d, g, comment, platform) && saved;
+    if (!o.table.empty()) saved = SaveOptimisationTable(o.table, *d, g, comment, *cal, platform) && saved;
+
+    if (o.json)
+        PrintJson(*cal, outcome, file, o.log);
+    else
+        PrintText(*cal, outcome);
+    std::fflush(stdout);
+    if (!saved) return 1;
+    if (outcome.stopped) return 130;
+    return outcome.result == 1 ? 0 : 1;
+}
+
+}  // namespace kavro::cli
