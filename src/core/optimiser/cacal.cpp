@@ -450,6 +450,8 @@ void CACal::ApplyBand(int j) {
     AntennaDescription& d = *description;
     if (d.sourceCount > kBandSources) return;
     const BandEntry& b = bands[j];
+    // An empty band record (never filled) would wipe the source list.
+    if (!(b.frequency > 0) || b.sources[0].position.empty()) return;
     d.calcFrequency = b.frequency;
     int n = 0;
     for (; n < kBandSources && !b.sources[n].position.empty(); ++n) {
