@@ -1,6 +1,7 @@
 // Drives kavro-cli as a user or a script would: exit codes, outputs, files.
 
 #include "model/file_io.h"
+#include "support/cli_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,21 @@
 namespace kavro {
 namespace {
 
+// stdout and stderr together: the tests look for a text wherever it was written.
 struct CliRun {
     int code;
-    std::string out;  // stdout and stderr together
+    std::string out;
 };
 
 CliRun Cli(const std::string& args) {
-    std::string command = std::string(KAVRO_CLI_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    testing_support::CliRun r = testing_support::RunCli(args);
+    return {r.code, r.out + r.err};
 }
 
-std::string Src(const std::string& rel) { return std::string(KAVRO_SOURCE_DIR) + "/" + rel; }
+std::string Src(const std::string& rel) { return testing_support::SourcePath(rel); }
 
 TEST(Cli, ConvertKeepsReferenceAndExamplesByteForByte) {
-    std::string out = testing::TempDir() + "/kavro_cli_convert.kva";
+    std::string out = testing_support::UniqueTemp("convert.kva");
     for (const char* file : {"tests/data/reference_dipole.kva", "examples/dipole.kva", "examples/yagi3_14150.kva",
                              "examples/vertical_quarter.kva", "examples/loaded_vertical.kva"}) {
         CliRun r = Cli("convert " + Src(file) + " " + out);
@@ -78,7 +74,7 @@ TEST(Cli, ErrorsAreOneClearLineAndNonZero) {
 }
 
 TEST(Cli, ReadsAnyBytesWithoutCrashing) {
-    std::string path = testing::TempDir() + "/kavro_cli_junk.kva";
+    std::string path = testing_support::UniqueTemp("junk.kva");
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) % 256));
     ASSERT_EQ(WriteFileAtomic(path, junk), SaveError::None);

@@ -2,6 +2,7 @@
 // reading a pattern file back.
 
 #include "model/file_io.h"
+#include "support/cli_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,11 @@
 namespace kavro {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using testing_support::CliRun;
 
-CliRun Cli(const std::string& args) {
-    const std::string errFile = testing::TempDir() + "/kavro_fields_cli_stderr.txt";
-    const std::string command = std::string(KAVRO_CLI_PATH) + " " + args + " 2>" + errFile;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    std::string err = ReadFileBytes(errFile).value_or("");
-    std::remove(errFile.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
-}
-
-std::string Example(const char* name) { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
-std::string Temp(const char* name) { return testing::TempDir() + "/" + name; }
+CliRun Cli(const std::string& args) { return testing_support::RunCli(args); }
+std::string Example(const char* name) { return testing_support::ExamplePath(name); }
+std::string Temp(const char* name) { return testing_support::UniqueTemp(name); }
 
 // The number after `"key":` in a JSON text.
 double JsonNumber(const std::string& json, const std::string& key) {

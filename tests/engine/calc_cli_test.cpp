@@ -1,5 +1,7 @@
 // kavro-cli calc as scripts use it: the log on stdout, exit codes, refusals.
 
+#include "support/cli_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,29 +12,9 @@
 namespace kavro {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using testing_support::CliRun;
 
-CliRun Calc(const std::string& args) {
-    const std::string errFile = testing::TempDir() + "/kavro_calc_stderr.txt";
-    std::string command = std::string(KAVRO_CLI_PATH) + " calc " + args + " 2>" + errFile;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    int status = pclose(pipe);
-    std::string err;
-    if (FILE* f = std::fopen(errFile.c_str(), "rb")) {
-        while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) err.append(buf.data(), n);
-        std::fclose(f);
-    }
-    std::remove(errFile.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err};
-}
+CliRun Calc(const std::string& args) { return testing_support::RunCli("calc " + args); }
 
 // The output without the elapsed-time line, which varies from run to run.
 std::string WithoutTiming(const std::string& out) {
@@ -48,7 +30,7 @@ std::string WithoutTiming(const std::string& out) {
     return kept;
 }
 
-std::string Example(const char* name) { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
+std::string Example(const char* name) { return testing_support::ExamplePath(name); }
 
 TEST(CalcCli, PrintsTheCalculationLog) {
     CliRun r = Calc(Example("dipole.kva"));
