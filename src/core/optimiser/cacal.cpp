@@ -309,6 +309,8 @@ bool CACal::CheckLimits(int row, double& v) const {
 bool CACal::Validate(Platform& platform) {
     if (!Attached()) return false;
     const AntennaDescription& d = *description;
+    // Limits taken from other rows need their current values too.
+    for (int i = 0; i < rowCount; ++i) rows[i].value = GetValue(i);
     for (int i = 0; i < rowCount; ++i) {
         VarRow& r = rows[i];
         r.value = GetValue(i);
