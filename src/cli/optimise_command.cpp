@@ -641,6 +641,7 @@ int CmdOptimise(int argc, char** argv) {
     auto cal = std::make_unique<CACal>();
     if (tableForm) {
         if (!LoadOptimisationTable(file, *d, g, comment, *cal, platform)) return 2;
+        if (cal->rowCount == 0) return Refuse("the table '" + file + "' has no variables");
     } else {
         if (!LoadAntennaFile(file, *d, g, comment, platform)) return 2;
         cal->Create(g.refR);

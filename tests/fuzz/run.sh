@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a libFuzzer target with clang and fuzzes it.
 # usage: tests/fuzz/run.sh SECONDS [TARGET]
-#   TARGET: fuzz_antenna_text (the antenna text reader, default) or
-#           fuzz_pattern_file (the .kvb pattern file reader)
+#   TARGET: fuzz_antenna_text (the antenna text reader, default),
+#           fuzz_pattern_file (the .kvb pattern file reader) or
+#           fuzz_optimiser_table (the .kvo optimisation table reader)
 set -euo pipefail
 seconds="${1:-60}"
 target="${2:-fuzz_antenna_text}"
@@ -10,7 +11,9 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 case "$target" in
     fuzz_antenna_text) seeds=("$root"/examples/*.kva "$root"/tests/fuzz/corpus/*); max_len=65536 ;;
     fuzz_pattern_file) seeds=("$root"/tests/fuzz/corpus_kvb/*); max_len=131072 ;;
-    *) echo "unknown fuzz target '$target' (fuzz_antenna_text or fuzz_pattern_file)" >&2; exit 2 ;;
+    fuzz_optimiser_table) seeds=("$root"/tests/fuzz/corpus_kvo/*); max_len=262144 ;;
+    *) echo "unknown fuzz target '$target' (fuzz_antenna_text, fuzz_pattern_file or fuzz_optimiser_table)" >&2
+       exit 2 ;;
 esac
 KAVRO_EXTRA_PACKAGES="clang" "$root/scripts/deps.sh"
 build="$root/build-fuzz"
