@@ -316,6 +316,7 @@ bool MainDocument::LoadAntenna(const std::string& path) {
     if (!LoadAntennaFile(path, *description_, ground, comment, platform_)) return false;
     workingCopy.UseDescription(*description_);
     preOptSnapshot.clear();
+    ResetViewCentre();
     fileName = path;
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);

@@ -5,6 +5,7 @@
 // together and the commands that act on them. The window only shows this
 // state and forwards gestures; everything decided here is tested without widgets.
 
+#include "app/antenna_view.h"
 #include "model/antenna.h"
 
 #include <chrono>
@@ -21,6 +22,7 @@ class CRes;
 class Platform;
 struct ProgramSettings;
 struct CalcLog;
+struct AntennaPicture;
 
 // The texts of the main window's edit fields.
 struct MainFields {
@@ -215,6 +217,30 @@ public:
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
 
+    // ------------------------------------------------------------ antenna view
+    AntennaViewState antennaView;
+    // The view's projection on a paint box of width x height pixels.
+    ViewProjection AntennaProjection(int width, int height) const;
+    // The picture of the working copy, with the result's currents while it is
+    // valid. The engine's geometry is copied only while nothing runs; during a
+    // run the picture keeps the geometry it had before.
+    AntennaPicture AntennaPictureFor(int width, int height, int selectedRow, int textHeight, int letterWidth);
+    // "Центр на антенну ".
+    void FitAntennaView(int width, int height);
+    // "Центр изображения на этой позиции" for the pixel (mx, my).
+    void CentreAntennaView(int width, int height, int mx, int my);
+    // "Центр: X=0 Y=0 Z=0".
+    void ResetViewCentre();
+    // "3D вид": sets the 3D flag and fits the view.
+    void SetAnt3D(bool on, int width, int height);
+    // The wire table row (from 1) of the wire under the pixel, 0 when none; a
+    // wire of a stack copy gives the described wire.
+    int WireRowAt(int width, int height, int px, int py) const;
+    // The view menu's source commands on the wire of table row `row`; each runs
+    // AntennaChanged when it changed the description.
+    bool RemoveWireSource(int row);
+    bool PlaceWireSource(int row, char letter);
+
 private:
     bool BelowGroundStops();
     bool FixFreeAngle() const;
@@ -233,6 +259,7 @@ private:
     std::shared_ptr<Engine> engine_;
     std::chrono::steady_clock::time_point runStart_{};
     double lastRunSeconds_ = 0;
+    std::shared_ptr<ViewGeometry> viewGeometry_;
 };
 
 struct CalcJob {

@@ -16,6 +16,7 @@ bool MainDocument::LoadPattern(const std::string& path) {
     if (!LoadPatternFile(path, *description_, ground, comment, *result_, platform_, &version)) return false;
     workingCopy.UseDescription(*description_);
     preOptSnapshot.clear();
+    ResetViewCentre();
     fileName = PatternAntennaFileName(path);
     ShowDescription();
     SetLogOn(true);
