@@ -7,6 +7,7 @@
 #include "engine/media_dlg.h"
 #include "main/grid.h"
 #include "main/layout.h"
+#include "main/plot_boxes.h"
 #include "main/text_edit_dlg.h"
 #include "model/context.h"
 #include "model/file_io.h"
@@ -34,6 +35,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QThread>
@@ -88,32 +91,16 @@ void SetComboText(QComboBox* c, const std::string& text) {
     if (c->currentText() != Q(text)) c->setEditText(Q(text));
 }
 
-// A white plotting area that the later parts draw into.
-class PaintArea : public QWidget {
-public:
-    PaintArea(QWidget* parent, const char* name, bool halves) : QWidget(parent), halves_(halves) {
-        setObjectName(name);
-        setAutoFillBackground(false);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setPen(QColor(0xC0, 0xC0, 0xC0));
-        if (halves_) {
-            // The horizontal and the vertical pattern take the left and the right half.
-            const int w = width();
-            p.drawRect(0, 0, w / 2 - 2, height() - 1);
-            p.drawRect(w / 2 + 2, 0, w - (w / 2 + 2) - 1, height() - 1);
-        } else {
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-    }
-
-private:
-    bool halves_;
-};
+QSlider* TrackBar(QWidget* parent, const char* name, int min, int max, int value, int ticks) {
+    auto* t = new QSlider(Qt::Horizontal, parent);
+    t->setObjectName(name);
+    t->setRange(min, max);
+    t->setValue(value);
+    t->setTickInterval(ticks);
+    t->setTickPosition(QSlider::TicksBelow);
+    t->setPageStep(ticks);
+    return t;
+}
 
 }  // namespace
 
@@ -138,6 +125,7 @@ TMainWnd::TMainWnd(Platform& platform, const Options& options, QWidget* parent)
     BuildCalcPage(pageWidgets_[2]);
     BuildPatternsPage(pageWidgets_[3]);
     BuildMenus();
+    BuildPopupAnt();
 
     connect(pages_, &QTabWidget::currentChanged, this, [this](int) {
         doc_->PageChanged();
@@ -145,6 +133,7 @@ TMainWnd::TMainWnd(Platform& platform, const Options& options, QWidget* parent)
     });
 
     doc_->Start(options_.settingsPath);
+    SyncViewControls();
     for (AlignedPage* p : pageWidgets_) p->fontSize = doc_->settings().fontSize;
     resize(1024, 768);
     if (QScreen* screen = QApplication::primaryScreen()) {
@@ -428,8 +417,155 @@ void TMainWnd::BuildViewPage(AlignedPage* page) {
     CAlignList& a = page->align;
     AntName2 = Label(page, QString(), "AntName2");
     a.Register(AntName2, {8, 4, 600, 22}, 14);
-    PBoxAnt = new PaintArea(page, "PBoxAnt", false);
-    a.Register(PBoxAnt, {8, 30, 1000, 654});
+    PBoxAnt = new TAntennaBox(*doc_, page);
+    PBoxAnt->selectedRow = [this] { return Grid2->currentRow(); };
+    a.Register(PBoxAnt, {8, 30, 796, 654});
+
+    const AntennaViewState start;
+    const int x = 814, w = 194;
+    OrgBtn = Button(page, QStringLiteral("Центр: X=0 Y=0 Z=0"), "OrgBtn");
+    a.Register(OrgBtn, {x, 30, w, 28});
+    AllViewBtn = Button(page, QStringLiteral("Центр на антенну "), "AllViewBtn");
+    a.Register(AllViewBtn, {x, 62, w, 28});
+    a.Register(Label(page, QStringLiteral("Верт. вращение")), {x, 102, w, 20});
+    TBarDeg = TrackBar(page, "TBarDeg", 0, 360, start.alphaDeg, 20);
+    a.Register(TBarDeg, {x, 122, w, 30});
+    a.Register(Label(page, QStringLiteral("Гор. вращение")), {x, 160, w, 20});
+    TBarZDeg = TrackBar(page, "TBarZDeg", -90, 90, start.betaDeg, 10);
+    a.Register(TBarZDeg, {x, 180, w, 30});
+    a.Register(Label(page, QStringLiteral("Масштаб")), {x, 218, w, 20});
+    TBarSC = TrackBar(page, "TBarSC", kViewScaleMin, kViewScaleMax, start.scalePos, 7);
+    a.Register(TBarSC, {x, 238, w, 30});
+    a.Register(Label(page, QStringLiteral("Масштаб токов")), {x, 276, w, 20});
+    TBarCur = TrackBar(page, "TBarCur", 0, 100, start.currentScalePos, 5);
+    a.Register(TBarCur, {x, 296, w, 30});
+    DspCur = new QCheckBox(QStringLiteral("Токи"), page);
+    DspCur->setObjectName("DspCur");
+    DspCur->setChecked(start.showCurrents);
+    a.Register(DspCur, {x, 340, w, 24});
+    DspPlus = new QCheckBox(QStringLiteral("Сегменты"), page);
+    DspPlus->setObjectName("DspPlus");
+    DspPlus->setChecked(start.showSegments);
+    a.Register(DspPlus, {x, 366, w, 24});
+    Ant3D = new QCheckBox(QStringLiteral("3D вид"), page);
+    Ant3D->setObjectName("Ant3D");
+    a.Register(Ant3D, {x, 392, w, 24});
+
+    auto slider = [this](QSlider* t, int AntennaViewState::*field) {
+        connect(t, &QSlider::valueChanged, this, [this, field](int v) {
+            doc_->antennaView.*field = v;
+            PBoxAnt->update();
+        });
+    };
+    slider(TBarDeg, &AntennaViewState::alphaDeg);
+    slider(TBarZDeg, &AntennaViewState::betaDeg);
+    slider(TBarSC, &AntennaViewState::scalePos);
+    slider(TBarCur, &AntennaViewState::currentScalePos);
+    connect(DspCur, &QCheckBox::toggled, this, [this](bool on) {
+        doc_->antennaView.showCurrents = on;
+        IdleUpdate();
+        PBoxAnt->update();
+    });
+    connect(DspPlus, &QCheckBox::toggled, this, [this](bool on) {
+        doc_->antennaView.showSegments = on;
+        PBoxAnt->update();
+    });
+    connect(Ant3D, &QCheckBox::toggled, this, [this](bool on) {
+        doc_->SetAnt3D(on, PBoxAnt->width(), PBoxAnt->height());
+        SyncViewControls();
+        PBoxAnt->update();
+    });
+    connect(OrgBtn, &QPushButton::clicked, this, [this] {
+        doc_->ResetViewCentre();
+        PBoxAnt->update();
+    });
+    connect(AllViewBtn, &QPushButton::clicked, this, &TMainWnd::FitAntennaView);
+    connect(PBoxAnt, &TAntennaBox::wireClicked, this, &TMainWnd::SelectWireRow);
+    connect(PBoxAnt, &TAntennaBox::doubleClicked, this, &TMainWnd::PBoxAntDblClick);
+    connect(PBoxAnt, &TAntennaBox::menuRequested, this, [this](const QPoint& at) {
+        // Nothing may change the antenna while a run is active.
+        if (doc_->running) return;
+        PreparePopupAnt();
+        PopupAnt->exec(at);
+    });
+}
+
+void TMainWnd::BuildPopupAnt() {
+    PopupAnt = new QMenu(this);
+    PopupAnt->setObjectName("PopupAnt");
+    connect(Add(PopupAnt, "K29", "&Центр изображения на этой позиции"), &QAction::triggered, this, [this] {
+        const QPoint at = PBoxAnt->lastMouseDown();
+        doc_->CentreAntennaView(PBoxAnt->width(), PBoxAnt->height(), at.x(), at.y());
+        PBoxAnt->update();
+    });
+    connect(Add(PopupAnt, "K41", "&Удалить источник"), &QAction::triggered, this,
+            [this] { doc_->RemoveWireSource(Grid2->currentRow()); });
+    SourceMenu = PopupAnt->addMenu(QStringLiteral("Передвинуть\\добавить источник в"));
+    SourceMenu->menuAction()->setObjectName("K40");
+    actions_["K40"] = SourceMenu->menuAction();
+    const struct {
+        const char* id;
+        const char* caption;
+        char letter;
+    } places[] = {{"K42", "центр провода", 'C'}, {"K43", "начало провода", 'B'}, {"K44", "конец провода", 'E'}};
+    for (const auto& place : places) {
+        QAction* item = Add(SourceMenu, place.id, place.caption);
+        item->setCheckable(true);
+        const char letter = place.letter;
+        connect(item, &QAction::triggered, this, [this, letter] { doc_->PlaceWireSource(Grid2->currentRow(), letter); });
+    }
+    Add(PopupAnt, "KS5", "Поменять &Местами начало и конец провода");
+    Add(PopupAnt, "KM2", "&Подвинуть.");
+    Add(PopupAnt, "KT3", "Описание п&Ровода");
+    Add(PopupAnt, "KC3", "Установки &Комбинированного провода");
+    Add(PopupAnt, "K48", "&Таблица размеров комб. провода");
+}
+
+void TMainWnd::PreparePopupAnt() {
+    IdleUpdate();
+    const AntennaDescription& d = doc_->description();
+    const int row = Grid2->currentRow();
+    const bool wire = row >= 1 && row <= d.wireCount && !doc_->running;
+    const WireSource source = wire ? SourceOnWire(d, row) : WireSource{};
+    action("K41")->setEnabled(source.index >= 0);
+    action("K40")->setEnabled(wire && d.sourceCount <= kMaxSources - 1 && d.wires[row - 1].R != 0);
+    for (const auto& [id, letter] : {std::pair{"K42", 'C'}, std::pair{"K43", 'B'}, std::pair{"K44", 'E'}})
+        action(QString::fromUtf8(id))->setChecked(source.index >= 0 && source.letter == letter);
+    action("K29")->setEnabled(!doc_->running);
+}
+
+void TMainWnd::SelectWireRow(int row) {
+    if (row < 1 || row > doc_->description().wireCount) return;
+    Grid2->setCurrent(row, std::max(1, Grid2->currentCol()));
+    PBoxAnt->update();
+}
+
+void TMainWnd::PBoxAntDblClick() {
+    const int row = Grid2->currentRow();
+    QAction* editor = action("KT3");
+    if (doc_->running || row < 1 || row > doc_->description().wireCount || !editor || !editor->isEnabled()) return;
+    editor->trigger();
+}
+
+void TMainWnd::SyncViewControls() {
+    const AntennaViewState& v = doc_->antennaView;
+    for (QSlider* t : {TBarDeg, TBarZDeg, TBarSC, TBarCur}) t->blockSignals(true);
+    TBarDeg->setValue(v.alphaDeg);
+    TBarZDeg->setValue(v.betaDeg);
+    TBarSC->setValue(v.scalePos);
+    TBarCur->setValue(v.currentScalePos);
+    for (QSlider* t : {TBarDeg, TBarZDeg, TBarSC, TBarCur}) t->blockSignals(false);
+    const QSignalBlocker b1(DspCur), b2(DspPlus), b3(Ant3D);
+    DspCur->setChecked(v.showCurrents);
+    DspPlus->setChecked(v.showSegments);
+    Ant3D->setChecked(doc_->settings().ant3D != 0);
+    TBarZDeg->setEnabled(Ant3D->isChecked());
+}
+
+void TMainWnd::FitAntennaView() {
+    doc_->FitAntennaView(PBoxAnt->width(), PBoxAnt->height());
+    SyncViewControls();
+    PBoxAnt->update();
 }
 
 void TMainWnd::BuildCalcPage(AlignedPage* page) {
@@ -524,8 +660,12 @@ void TMainWnd::BuildPatternsPage(AlignedPage* page) {
     PrintBtn = Button(page, QStringLiteral("Печать"), "PrintBtn");
     a.Register(PrintBtn, {928, 2, 80, 28});
     connect(EleBtn, &QPushButton::clicked, this, &TMainWnd::EleBtnClick);
-    PBoxPtn = new PaintArea(page, "PBoxPtn", true);
-    a.Register(PBoxPtn, {8, 34, 1000, 650});
+    PBoxPtn = new TPatternBox(*doc_, page);
+    PBoxPtn->waveChoice = [this] { return WaveSel->currentIndex(); };
+    a.Register(PBoxPtn, {8, 34, 1000, 650}, 15);
+    connect(WaveSel, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (doc_->result().angleStep != 0) PBoxPtn->update();
+    });
 }
 
 // ====================================================================== DocumentView
@@ -722,7 +862,7 @@ void TMainWnd::IdleUpdate() {
     // Commands whose dialogs and editors come with later parts of the program.
     for (const char* id : {"K19", "K20", "K27", "KR1", "K35", "K28", "KM1", "KT1", "KT2", "KXY", "KXY1", "KXZ1",
                            "KYZ1", "K33", "KS4", "K22", "K23", "K24", "K25", "K26", "K37", "K45", "K46", "K47",
-                           "KCAD", "K18", "KC1", "K8", "K15", "K21", "O1"})
+                           "KCAD", "K18", "KC1", "K8", "K15", "K21", "O1", "KS5", "KM2", "KT3", "KC3", "K48"})
         enable(id, false);
     CalTrgBtn->setEnabled(a.calculate && a.idle);
     ACalBtn->setEnabled(doc_->running);  // the optimiser is not there yet; while running it stops
@@ -731,6 +871,11 @@ void TMainWnd::IdleUpdate() {
     StackBtn->setEnabled(a.stack && a.idle);
     DocBtn->setVisible(a.commentButton);
     SetRunControls(doc_->running);
+    // The antenna view.
+    AllViewBtn->setEnabled(a.fitView);
+    TBarCur->setEnabled(DspCur->isChecked() && a.currentScale);
+    TBarZDeg->setEnabled(Ant3D->isChecked());
+    if (Ant3D->isChecked() != (doc_->settings().ant3D != 0)) FitAntennaView();
     if (ChkRmd->isChecked() != Ctx().wavelengthDisplay) {
         ChkRmd->setChecked(Ctx().wavelengthDisplay);
         Grid2->gridModel()->Reload();

@@ -24,6 +24,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSlider;
 class QTabWidget;
 class QThread;
 class QTimer;
@@ -36,6 +37,8 @@ namespace kavro::gui {
 
 class Grid;
 class AlignedPage;
+class TAntennaBox;
+class TPatternBox;
 
 class TMainWnd : public QMainWindow, public DocumentView {
     Q_OBJECT
@@ -90,6 +93,12 @@ public:
     void K17Click();  // calculator
     void GndSetBtnClick();
     void EleBtnClick();
+    // The antenna view's menu: items set for the wire of the wire table's current row.
+    void PreparePopupAnt();
+    // A click on the antenna view selected the wire of table row `row`.
+    void SelectWireRow(int row);
+    // A double click on the antenna view: the single-wire editor when it is available.
+    void PBoxAntDblClick();
     // Runs `work` on a worker thread with the run controls off.
     void RunInBackground(std::function<void()> work);
 
@@ -115,6 +124,10 @@ private:
     Grid* FocusedGrid() const;
     void LoadTypeMenu(int row);
     void FinishRun();
+    void BuildPopupAnt();
+    // Track bars and check boxes of the view page show the document's view state.
+    void SyncViewControls();
+    void FitAntennaView();
 
     Platform& platform_;
     Options options_;
@@ -161,7 +174,18 @@ private:
     QPushButton* StackBtn = nullptr;
     // View page.
     QLabel* AntName2 = nullptr;
-    QWidget* PBoxAnt = nullptr;
+    TAntennaBox* PBoxAnt = nullptr;
+    QPushButton* OrgBtn = nullptr;
+    QPushButton* AllViewBtn = nullptr;
+    QSlider* TBarDeg = nullptr;
+    QSlider* TBarZDeg = nullptr;
+    QSlider* TBarSC = nullptr;
+    QSlider* TBarCur = nullptr;
+    QCheckBox* DspCur = nullptr;
+    QCheckBox* DspPlus = nullptr;
+    QCheckBox* Ant3D = nullptr;
+    QMenu* PopupAnt = nullptr;
+    QMenu* SourceMenu = nullptr;  // K40 "Передвинуть\добавить источник в"
     // Calculation page.
     QLabel* AntName3 = nullptr;
     QComboBox* DoFreq = nullptr;
@@ -181,7 +205,7 @@ private:
     QPushButton* EleEditBtn = nullptr;
     // Patterns page.
     QLabel* AntName4 = nullptr;
-    QWidget* PBoxPtn = nullptr;
+    TPatternBox* PBoxPtn = nullptr;
     QPushButton* PrintBtn = nullptr;
     QComboBox* WaveSel = nullptr;
     QPushButton* EleBtn = nullptr;
