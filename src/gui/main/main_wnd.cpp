@@ -662,7 +662,7 @@ void TMainWnd::BuildPatternsPage(AlignedPage* page) {
     connect(EleBtn, &QPushButton::clicked, this, &TMainWnd::EleBtnClick);
     PBoxPtn = new TPatternBox(*doc_, page);
     PBoxPtn->waveChoice = [this] { return WaveSel->currentIndex(); };
-    a.Register(PBoxPtn, {8, 34, 1000, 650}, 15);
+    a.Register(PBoxPtn, {8, 34, 1000, 650}, 19);
     connect(WaveSel, &QComboBox::currentIndexChanged, this, [this](int) {
         if (doc_->result().angleStep != 0) PBoxPtn->update();
     });

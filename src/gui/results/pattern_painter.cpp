@@ -68,11 +68,10 @@ void CDrawPtn::drawGrid(int step) {
     p.setFont(font);
     p.setPen(Qt::black);
     const QFontMetrics fm(font);
+    // Centred on the spoke with the top at the ring, so the ring does not strike the text through.
     for (const PlotLabel& l : g.labels) {
         const QString text = QString::fromStdString(l.text);
-        const QRect box(l.at.x - fm.horizontalAdvance(text) / 2, l.at.y - fm.height() / 2, fm.horizontalAdvance(text),
-                        fm.height());
-        p.drawText(box, Qt::AlignCenter, text);
+        p.drawText(QPoint(l.at.x - fm.horizontalAdvance(text) / 2, l.at.y + 1 + fm.ascent()), text);
     }
     p.restore();
 }
@@ -105,7 +104,8 @@ void DrawTextLines(QPainter& p, int x, int y, const std::vector<std::string>& li
 
 void DrawPatternPage(QPainter& p, const QRect& area, const CRes& result, int waveChoice, CDrawPtnH& plotH,
                      CDrawPtnV& plotV) {
-    const int left = area.left(), top = area.top(), width = area.width(), bottom = area.top() + area.height();
+    // The halves run to the last pixel column and row, so both frames stay visible.
+    const int left = area.left(), top = area.top(), width = area.width() - 1, bottom = area.bottom();
     plotH.setArea(&p, left, top, left + width / 2 - 2, bottom);
     plotV.setArea(&p, left + width / 2 + 2, top, left + width, bottom);
     if (result.angleStep == 0) return;
