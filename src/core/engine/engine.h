@@ -8,11 +8,13 @@
 // tests). Every run receives the log and the result it writes to.
 
 #include "engine/engine_state.h"
+#include "engine/worker_pool.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ enum class PsiPath {
     ThickWireExact,  // close on a touching thick wire: quadrature with the elliptic kernel
     Quadrature,      // reduced (thick) or thin-wire kernel by quadrature
 };
+
+// What one kernel integral observed (for tests, and for the fill's fault check).
+struct PsiProbe {
+    int points = 0;                    // kernel evaluations (0 for a shortcut)
+    PsiPath path = PsiPath::Quadrature;
+    bool fault = false;                // a source point coincided with the observation point
+};
+
+struct FillScratch;
 
 struct CurrentPolarValue {
     double magnitude = 0;
@@ -120,6 +131,13 @@ inline constexpr double kOpenCircuitOhms = 1e12;
 // records the exchanged row of step K. Returns 0 on success, else the 1-based
 // step whose pivot was exactly zero.
 int FactorMatrix(float* re, float* im, int n, int* pivots);
+// The same factorisation by column panels: the pivot search and the row
+// exchanges of each panel follow the same rule (largest |element|^2, ties to
+// the later row) and the trailing matrix is updated a panel at a time by a
+// cache-blocked kernel, spread over the pool's threads. Every element is
+// updated by one thread in a fixed order, so the result does not depend on the
+// number of threads. Same return value as FactorMatrix.
+int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool);
 // Solves with a factorised matrix; x holds the right-hand side on entry and the
 // solution on return (1-based, n + 1 entries each).
 void SolveFactored(const float* re, const float* im, int n, const int* pivots, double* xr, double* xi);
@@ -150,6 +168,23 @@ public:
     bool computeCurrents(CalcLog& log, CRes& result);
     // Matrix fill with loads, then the factorisation.
     bool fillAndFactor(CalcLog& log);
+    // The steps of a solution one by one (the benchmarks time them apart):
+    // the fill with the loads, the factorisation, and the substitutions with
+    // the sources, after which the engine counts as solved.
+    bool fill(CalcLog& log);
+    bool factor(CalcLog& log);
+    bool substitute(CalcLog& log);
+
+    // --- engine settings ---
+    // Threads for the matrix fill, the factorisation and the far field; 0 (the
+    // start value) takes every core of the machine. The results are the same
+    // for any count.
+    void setThreads(int threads);
+    int threads() const;
+    // The literal fill and factorisation, element by element on one thread:
+    // the yardstick the fast paths are measured and checked against.
+    void setReference(bool on) { reference_ = on; }
+    bool reference() const { return reference_; }
 
     // --- calculation runs (each returns false after a failure logged in upper case) ---
     // computeCurrents, the standard 1-degree pattern run and its summary.
@@ -240,8 +275,25 @@ private:
     Psi psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
     bool wiresTouch(int w1, int w2) const;
 
+    // Kernel integral from R1 over [P2, P3] between pulses on wires obsWire and
+    // srcWire; touches nothing but `probe`, so threads may share it.
+    Psi psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+                int srcWire, PsiProbe& probe) const;
+
     // Matrix.
     bool fillMatrix(CalcLog& log);
+    // The fast fill (matrix_fill.cpp): the literal fill's elements and copies, in parallel.
+    struct FillRow;
+    bool fillMatrixFast(CalcLog& log);
+    bool straightPulse(int j) const;
+    int straightClass(int I, int J) const;
+    FillRow fillRow(int I) const;
+    void fillValue(const FillRow& row, int J, int K, int F8, FillScratch& scratch, bool& fault, double& x,
+                   double& y) const;
+    template <typename Copy>
+    void forEachCopy(int I, Copy&& copy) const;
+    // The engine's threads, started on first use.
+    WorkerPool& pool();
     void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
     void addLoads(CalcLog& log);
     bool checkMatrixFinite(CalcLog& log);
@@ -268,6 +320,9 @@ private:
 
     EngineState s_;
     std::string failure_;
+    int threadSetting_ = 0;  // 0: every core
+    bool reference_ = false;
+    std::unique_ptr<WorkerPool> pool_;
     int obsPulse_ = 0, srcPulse_ = 0;
     int lastKernelPoints_ = 0;
     PsiPath lastPsiPath_ = PsiPath::Quadrature;

@@ -83,22 +83,24 @@ void Engine::buildRightHandSide() {
 bool Engine::solve(CalcLog& log, CRes* result) {
     failure_.clear();
     if (!s_.segmented) return fail(log, "NO SEGMENTED ANTENNA TO SOLVE....");
-    if (!s_.solved) {
-        if (!fillAndFactor(log)) {
-            s_.solved = false;
-            return false;
-        }
-        buildRightHandSide();
-        SolveFactored(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), s_.curRe.data(), s_.curIm.data());
-        for (int j = 1; j <= s_.N; ++j)
-            if (!std::isfinite(s_.curRe[j]) || !std::isfinite(s_.curIm[j]))
-                return fail(log, FormatMessage("CURRENT IS NOT FINITE (PULSE %d)...", j));
-        s_.solved = true;
+    if (!s_.solved && !(fillAndFactor(log) && substitute(log))) {
+        s_.solved = false;
+        return false;
     }
     if (!sourceReport(log, result)) {
         s_.solved = false;
         return false;
     }
+    return true;
+}
+
+bool Engine::substitute(CalcLog& log) {
+    buildRightHandSide();
+    SolveFactored(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), s_.curRe.data(), s_.curIm.data());
+    for (int j = 1; j <= s_.N; ++j)
+        if (!std::isfinite(s_.curRe[j]) || !std::isfinite(s_.curIm[j]))
+            return fail(log, FormatMessage("CURRENT IS NOT FINITE (PULSE %d)...", j));
+    s_.solved = true;
     return true;
 }
 

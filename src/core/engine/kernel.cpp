@@ -64,11 +64,27 @@ Psi Engine::psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4,
 }
 
 Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
+    // The pulses set by setPulses may belong to an earlier, larger segmentation.
+    auto wireOf = [this](int pulse) {
+        return pulse >= 0 && static_cast<size_t>(pulse) < s_.W.size() ? s_.W[static_cast<size_t>(pulse)] : 0;
+    };
+    PsiProbe probe;
+    const Psi psi = psiEval(R1, P2, P3, P4, K, F5, wireOf(obsPulse_), wireOf(srcPulse_), probe);
+    lastKernelPoints_ = probe.points;
+    lastPsiPath_ = probe.path;
+    if (probe.fault) kernelFault_ = true;
+    return psi;
+}
+
+// Reads the engine state only, so the matrix fill may call it from several
+// threads at once; what it observed goes into `probe`.
+Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+                    int srcWire, PsiProbe& probe) const {
     const double A = s_.A[P4];
     const double Sw = s_.S[P4];
     const double k = s_.k;
     const double pi = s_.pi;
-    lastKernelPoints_ = 0;
+    probe.points = 0;
 
     // Source ends relative to the observation point (image z mirrored by K).
     const std::array<double, 3> a = realPoint(P2), b = realPoint(P3);
@@ -84,13 +100,13 @@ Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P
     int L = 7;
     const double T = (D0 + D3) / Sw;
 
-    const bool exact = T <= 1.1 && F5 != -1 && wiresTouch(s_.W[obsPulse_], s_.W[srcPulse_]);
+    const bool exact = T <= 1.1 && F5 != -1 && wiresTouch(obsWire, srcWire);
     if (exact && A <= s_.SRM) {
-        lastPsiPath_ = PsiPath::ThinWireExact;
+        probe.path = PsiPath::ThinWireExact;
         if (F5 != 1) return {std::log(Sw / A), -k * Sw / 2};
         return {2 * std::log(Sw / A), -k * Sw};
     }
-    lastPsiPath_ = exact ? PsiPath::ThickWireExact : PsiPath::Quadrature;
+    probe.path = exact ? PsiPath::ThickWireExact : PsiPath::Quadrature;
     if (exact) {
         F2 = 2 * (P3 - P2);
         I6 = (1 - std::log(S4 / F2 / 8 / A)) / pi / A;
@@ -113,14 +129,14 @@ Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P
             rz = Z2 + t * (V3 - Z2);
         }
         const double D3k = rx * rx + ry * ry + rz * rz;
-        ++lastKernelPoints_;
+        ++probe.points;
         double D;
         if (A > s_.SRM) {
             D = D3k + A2;
             if (D > 0) D = std::sqrt(D);
             if (I6 != 0) {
                 if (D3k == 0) {  // the elliptic term has no value on the axis point itself
-                    kernelFault_ = true;
+                    probe.fault = true;
                     return;
                 }
                 const double B = D3k / (D3k + 4 * A2);
@@ -132,7 +148,7 @@ Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P
         } else {
             D = std::sqrt(D3k);
             if (D == 0) {  // source point on the observation point: 1/R has no value
-                kernelFault_ = true;
+                probe.fault = true;
                 return;
             }
         }

@@ -7,6 +7,7 @@
 #include "model/context.h"
 #include "model/message_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -391,15 +392,38 @@ void SolveFactored(const float* re, const float* im, int n, const int* pivots, d
     }
 }
 
-bool Engine::fillAndFactor(CalcLog& log) {
-    log.AppendLog("FILL MATRIX...");
-    if (!fillMatrix(log)) return false;
+bool Engine::fill(CalcLog& log) {
+    s_.solved = false;
+    if (!(reference_ ? fillMatrix(log) : fillMatrixFast(log))) return false;
     addLoads(log);
-    if (!checkMatrixFinite(log)) return false;
-    log.AppendLog("FACTOR MATRIX...");
-    const int step = FactorMatrix(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data());
+    return checkMatrixFinite(log);
+}
+
+bool Engine::factor(CalcLog& log) {
+    s_.solved = false;
+    const int step = reference_ ? FactorMatrix(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data())
+                                : FactorMatrixBlocked(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), pool());
     if (step != 0) return fail(log, FormatMessage("ZERO PIVOT IN MATRIX (ROW %d)...", step));
     return true;
+}
+
+bool Engine::fillAndFactor(CalcLog& log) {
+    log.AppendLog("FILL MATRIX...");
+    if (!fill(log)) return false;
+    log.AppendLog("FACTOR MATRIX...");
+    return factor(log);
+}
+
+void Engine::setThreads(int threads) {
+    threadSetting_ = std::max(0, threads);
+    if (pool_ && pool_->threads() != this->threads()) pool_.reset();
+}
+
+int Engine::threads() const { return threadSetting_ > 0 ? threadSetting_ : WorkerPool::hardwareThreads(); }
+
+WorkerPool& Engine::pool() {
+    if (!pool_ || pool_->threads() != threads()) pool_ = std::make_unique<WorkerPool>(threads());
+    return *pool_;
 }
 
 size_t Engine::matrixBytes() const {

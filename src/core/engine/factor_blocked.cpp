@@ -1,0 +1,337 @@
+// Blocked factorisation of the single-precision matrix: Gaussian elimination
+// with the same partial pivoting rule as FactorMatrix, reorganised so that
+// nearly all the work is a matrix product on cache-sized blocks.
+//
+// The matrix is factored a panel of kNB columns at a time (right-looking).
+// A panel is split in halves recursively down to kLeaf columns; a leaf runs
+// the plain column steps (pivot search over the whole column, exchange of the
+// whole rows, multipliers, updates of the leaf's own columns), and the halves
+// are joined by a triangular solve and a matrix product. After each panel the
+// rows to its right are solved against the panel's unit lower triangle and the
+// trailing matrix gets the panel's product in one go.
+//
+// The products and row updates run on the engine's threads in fixed tiles;
+// each element is updated by one thread with a fixed sequence of fused
+// operations, so the factors do not depend on the thread count.
+
+#include "engine/engine.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace kavro {
+
+namespace {
+
+constexpr int kNB = 128;    // outer panel width, also the largest inner dimension of a product
+constexpr int kLeaf = 16;   // columns factored step by step
+constexpr int kSolveLeaf = 16;  // rows of a triangular solve done row by row
+constexpr int kMC = 240;    // rows of a product tile
+constexpr int kNC = 512;    // columns of a product tile
+constexpr int kKC = 128;    // inner dimension of a product tile
+// Below about this many multiply-adds a product or solve stays on one thread.
+constexpr double kParallelWork = 2.0e5;
+
+// --- the kernels, once per instruction set ---
+
+namespace plain {
+#define KV float
+#define KW 1
+#define KMR 4
+#define KNV 4
+#define KLOAD(p) (*(p))
+#define KSTORE(p, v) (*(p) = (v))
+#define KSET1(x) (x)
+#define KZERO() 0.0f
+#define KLOADN(p, n) ((void)(n), *(p))
+#define KSTOREN(p, v, n) ((void)(n), *(p) = (v))
+#define KFMA(a, b, c) ((c) + (a) * (b))
+#define KFNMA(a, b, c) ((c) - (a) * (b))
+#include "engine/factor_kernels.inc"
+#undef KV
+#undef KW
+#undef KMR
+#undef KNV
+#undef KLOAD
+#undef KSTORE
+#undef KSET1
+#undef KZERO
+#undef KLOADN
+#undef KSTOREN
+#undef KFMA
+#undef KFNMA
+}  // namespace plain
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace avx2 {
+inline __m256i LaneMask(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+#define KV __m256
+#define KW 8
+#define KMR 4
+#define KNV 1
+#define KLOAD(p) _mm256_loadu_ps(p)
+#define KSTORE(p, v) _mm256_storeu_ps((p), (v))
+#define KSET1(x) _mm256_set1_ps(x)
+#define KZERO() _mm256_setzero_ps()
+#define KLOADN(p, n) _mm256_maskload_ps((p), LaneMask(n))
+#define KSTOREN(p, v, n) _mm256_maskstore_ps((p), LaneMask(n), (v))
+#define KFMA(a, b, c) _mm256_fmadd_ps((a), (b), (c))
+#define KFNMA(a, b, c) _mm256_fnmadd_ps((a), (b), (c))
+#include "engine/factor_kernels.inc"
+#undef KV
+#undef KW
+#undef KMR
+#undef KNV
+#undef KLOAD
+#undef KSTORE
+#undef KSET1
+#undef KZERO
+#undef KLOADN
+#undef KSTOREN
+#undef KFMA
+#undef KFNMA
+}  // namespace avx2
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx2,fma")
+namespace avx512 {
+inline __mmask16 LaneMask(int n) { return static_cast<__mmask16>((1u << n) - 1u); }
+#define KV __m512
+#define KW 16
+#define KMR 6
+#define KNV 2
+#define KLOAD(p) _mm512_loadu_ps(p)
+#define KSTORE(p, v) _mm512_storeu_ps((p), (v))
+#define KSET1(x) _mm512_set1_ps(x)
+#define KZERO() _mm512_setzero_ps()
+#define KLOADN(p, n) _mm512_maskz_loadu_ps(LaneMask(n), (p))
+#define KSTOREN(p, v, n) _mm512_mask_storeu_ps((p), LaneMask(n), (v))
+#define KFMA(a, b, c) _mm512_fmadd_ps((a), (b), (c))
+#define KFNMA(a, b, c) _mm512_fnmadd_ps((a), (b), (c))
+#include "engine/factor_kernels.inc"
+#undef KV
+#undef KW
+#undef KMR
+#undef KNV
+#undef KLOAD
+#undef KSTORE
+#undef KSET1
+#undef KZERO
+#undef KLOADN
+#undef KSTOREN
+#undef KFMA
+#undef KFNMA
+}  // namespace avx512
+#pragma GCC pop_options
+
+struct KernelSet {
+    decltype(&plain::GemmTile) gemm;
+    decltype(&plain::Axpy) axpy;
+    int mr, nr;
+};
+
+// The widest instruction set the processor has; the choice is fixed for the
+// life of the program.
+const KernelSet& Kernels() {
+    static const KernelSet set = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f"))
+            return KernelSet{&avx512::GemmTile, &avx512::Axpy, 6, avx512::kNR};
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+            return KernelSet{&avx2::GemmTile, &avx2::Axpy, 4, avx2::kNR};
+        return KernelSet{&plain::GemmTile, &plain::Axpy, 4, plain::kNR};
+    }();
+    return set;
+}
+
+// --- the factorisation ---
+
+class Blocked {
+public:
+    Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool)
+        : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(Kernels()) {
+        const size_t a = static_cast<size_t>((kMC + k_.mr - 1) / k_.mr * k_.mr) * kKC * 2;
+        const size_t b = static_cast<size_t>((kNC + k_.nr - 1) / k_.nr * k_.nr) * kKC * 2;
+        buffers_.resize(static_cast<size_t>(pool.threads()));
+        for (auto& buf : buffers_) buf.assign(a + b, 0.0f);
+        bufferSplit_ = a;
+    }
+
+    int run() {
+        const int n = n_;
+        for (int k0 = 0; k0 < n; k0 += kNB) {
+            const int kb = std::min(kNB, n - k0);
+            if (int step = panel(k0, kb)) return step;
+            const int rest = n - k0 - kb;
+            if (rest <= 0) continue;
+            solveRows(k0, kb, k0 + kb, n);
+            product(rest, rest, kb, k0 + kb, k0 + kb, k0);
+        }
+        if (n >= 1 && re_[at(n - 1, n - 1)] == 0 && im_[at(n - 1, n - 1)] == 0) return n;
+        return 0;
+    }
+
+private:
+    size_t at(int i, int j) const { return static_cast<size_t>(i) * ld_ + static_cast<size_t>(j); }
+
+    // Columns [c0, c0 + w), rows c0 and below; returns the 1-based step of a
+    // zero pivot, else 0.
+    int panel(int c0, int w) {
+        if (w <= kLeaf) return leaf(c0, w);
+        const int w1 = w / 2;
+        if (int step = panel(c0, w1)) return step;
+        solveRows(c0, w1, c0 + w1, c0 + w);
+        const int m = n_ - (c0 + w1);
+        if (m > 0) product(m, w - w1, w1, c0 + w1, c0 + w1, c0);
+        return panel(c0 + w1, w - w1);
+    }
+
+    // The column steps on columns [c0, c0 + w): pivot search over the whole
+    // column (largest |element|^2, ties to the later row), exchange of the
+    // whole rows, multipliers, and the updates of the leaf's own columns. The
+    // leaf's columns are worked on in a column-major copy, so that every step
+    // runs down contiguous columns.
+    int leaf(int c0, int w) {
+        const int n = n_;
+        const int m = n - c0;  // rows of the leaf, from row c0
+        const size_t len = static_cast<size_t>(m);
+        colRe_.resize(len * static_cast<size_t>(w));
+        colIm_.resize(len * static_cast<size_t>(w));
+        auto colR = [&](int j) { return colRe_.data() + static_cast<size_t>(j) * len; };
+        auto colI = [&](int j) { return colIm_.data() + static_cast<size_t>(j) * len; };
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < w; ++j) {
+                colR(j)[i] = re_[at(c0 + i, c0 + j)];
+                colI(j)[i] = im_[at(c0 + i, c0 + j)];
+            }
+        int zeroStep = 0;
+        for (int j = 0; j < w && c0 + j < n - 1; ++j) {
+            const int k = c0 + j;
+            float* kr = colR(j);
+            float* ki = colI(j);
+            int best = j;
+            double bestValue = -1;
+            for (int i = j; i < m; ++i) {
+                const double r = kr[i], q = ki[i];
+                const double v = r * r + q * q;
+                if (v >= bestValue) {
+                    bestValue = v;
+                    best = i;
+                }
+            }
+            if (bestValue == 0) {
+                zeroStep = k + 1;
+                break;
+            }
+            pivots_[k + 1] = c0 + best + 1;
+            if (best != j) {
+                const size_t rowK = at(k, 0), rowB = at(c0 + best, 0);
+                std::swap_ranges(re_ + rowK, re_ + rowK + c0, re_ + rowB);
+                std::swap_ranges(im_ + rowK, im_ + rowK + c0, im_ + rowB);
+                std::swap_ranges(re_ + rowK + c0 + w, re_ + rowK + n, re_ + rowB + c0 + w);
+                std::swap_ranges(im_ + rowK + c0 + w, im_ + rowK + n, im_ + rowB + c0 + w);
+                for (int q = 0; q < w; ++q) {
+                    std::swap(colR(q)[j], colR(q)[best]);
+                    std::swap(colI(q)[j], colI(q)[best]);
+                }
+            }
+            const double pr = kr[j], pi = ki[j];
+            const double p2 = pr * pr + pi * pi;
+            for (int i = j + 1; i < m; ++i) {
+                const double ar = kr[i], ai = ki[i];
+                kr[i] = static_cast<float>((ar * pr + ai * pi) / p2);
+                ki[i] = static_cast<float>((ai * pr - ar * pi) / p2);
+            }
+            // The rest of the leaf's columns: column q -= multipliers . U(k, q).
+            for (int q = j + 1; q < w; ++q)
+                k_.axpy(m - j - 1, colR(q)[j], colI(q)[j], kr + j + 1, ki + j + 1, colR(q) + j + 1,
+                        colI(q) + j + 1);
+        }
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < w; ++j) {
+                re_[at(c0 + i, c0 + j)] = colR(j)[i];
+                im_[at(c0 + i, c0 + j)] = colI(j)[i];
+            }
+        return zeroStep;
+    }
+
+    // Rows [r0, r0 + kb) of columns [j0, j1) become U: solved against the unit
+    // lower triangle of rows and columns [r0, r0 + kb), by halves whose
+    // coupling is a matrix product.
+    void solveRows(int r0, int kb, int j0, int j1) {
+        const int cols = j1 - j0;
+        if (cols <= 0 || kb <= 1) return;
+        if (kb > kSolveLeaf) {
+            const int h = kb / 2;
+            solveRows(r0, h, j0, j1);
+            product(kb - h, cols, h, r0 + h, j0, r0);
+            solveRows(r0 + h, kb - h, j0, j1);
+            return;
+        }
+        const int tasks = (cols + kNC - 1) / kNC;
+        auto body = [&](int task, int) {
+            const int c0 = j0 + task * kNC, c1 = std::min(j1, c0 + kNC);
+            for (int r = 1; r < kb; ++r)
+                for (int q = 0; q < r; ++q)
+                    k_.axpy(c1 - c0, re_[at(r0 + r, r0 + q)], im_[at(r0 + r, r0 + q)], re_ + at(r0 + q, c0),
+                            im_ + at(r0 + q, c0), re_ + at(r0 + r, c0), im_ + at(r0 + r, c0));
+        };
+        const double work = 0.5 * kb * kb * static_cast<double>(cols);
+        if (tasks > 1 && work > kParallelWork && pool_.threads() > 1)
+            pool_.forEach(tasks, body);
+        else
+            for (int t = 0; t < tasks; ++t) body(t, 0);
+    }
+
+    // C (rows ci.., columns cj..; m x ncols) -= A (rows ci.., columns p..; m x kk)
+    //                                         . B (rows p.., columns cj..; kk x ncols)
+    void product(int m, int ncols, int kk, int ci, int cj, int p) {
+        const int rowTiles = (m + kMC - 1) / kMC, colTiles = (ncols + kNC - 1) / kNC;
+        const int tasks = rowTiles * colTiles;
+        auto body = [&](int task, int worker) {
+            const int rt = task % rowTiles, ct = task / rowTiles;
+            const int i0 = rt * kMC, rows = std::min(kMC, m - i0);
+            const int c0 = ct * kNC, cols = std::min(kNC, ncols - c0);
+            float* buf = buffers_[static_cast<size_t>(worker)].data();
+            for (int p0 = 0; p0 < kk; p0 += kKC) {
+                const int kc = std::min(kKC, kk - p0);
+                k_.gemm(rows, cols, kc, re_ + at(ci + i0, p + p0), im_ + at(ci + i0, p + p0), ld_,
+                        re_ + at(p + p0, cj + c0), im_ + at(p + p0, cj + c0), ld_, re_ + at(ci + i0, cj + c0),
+                        im_ + at(ci + i0, cj + c0), ld_, buf, buf + bufferSplit_);
+            }
+        };
+        const double work = static_cast<double>(m) * ncols * kk;
+        if (tasks > 1 && work > kParallelWork && pool_.threads() > 1)
+            pool_.forEach(tasks, body);
+        else
+            for (int t = 0; t < tasks; ++t) body(t, 0);
+    }
+
+    float* re_;
+    float* im_;
+    int n_;
+    size_t ld_;
+    int* pivots_;
+    WorkerPool& pool_;
+    const KernelSet& k_;
+    std::vector<std::vector<float>> buffers_;
+    std::vector<float> colRe_, colIm_;  // the leaf's columns
+    size_t bufferSplit_ = 0;
+};
+
+}  // namespace
+
+int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool) {
+    if (n <= 0) return 0;
+    return Blocked(re, im, n, pivots, pool).run();
+}
+
+}  // namespace kavro
