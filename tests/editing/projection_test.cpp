@@ -332,6 +332,27 @@ TEST(AntennaPicture, CurrentsAreDisplacedAcrossTheWire) {
     EXPECT_TRUE(Items(BuildAntennaPicture(s.Source(), v, o), PictureItem::Polyline, kViewBlue).empty());
 }
 
+TEST(AntennaPicture, PiecesOfOneWireShareOneCurve) {
+    DipoleScene s;
+    // Wire 1 split into two pieces of one pulse each (a taper), then wire 2 with one pulse.
+    s.d->wires[1].R = 0.001;
+    s.g.points = {{0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 1.5}, {0, 0, 1.5}, {0, 0, 2}, {0, 0, 3}, {-2, 0, 5}, {0, 0, 5}, {2, 0, 5}};
+    s.g.pulseWire = {0, 1, 2, 3};
+    s.g.spans = {{0, 1, 2, 2}, {0, 2, 5, 5}, {1, 3, 8, 8}};
+    s.currents[2] = 0.125f;
+    ViewOptions o;
+    o.showCurrents = true;
+    o.currentScalePos = 10;
+    const ViewProjection v = Box(true, 0, 0, 40);
+    const AntennaPicture p = BuildAntennaPicture(s.Source(), v, o);
+    const auto red = Items(p, PictureItem::Polyline, kViewRed);
+    const auto blue = Items(p, PictureItem::Polyline, kViewBlue);
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_EQ(red[0]->points, (std::vector<ViewPixel>{v.screen({0, 0.5, 1}), v.screen({0, 0.25, 2})}));
+    ASSERT_EQ(blue.size(), 1u);  // another wire starts another curve
+    EXPECT_EQ(blue[0]->points.front(), v.screen({0, 0, 5.125}));
+}
+
 TEST(AntennaPicture, InformationBoxAndStackText) {
     DipoleScene s;
     s.d->HC = 2;

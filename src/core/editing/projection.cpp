@@ -313,16 +313,27 @@ AntennaPicture BuildAntennaPicture(const PictureSource& src, const ViewProjectio
         for (int i = 0; i < std::clamp(copy->loadCount, 0, kMaxLoads); ++i)
             if (int p = g.pointOfPulse(copy->loads[i].pulse)) b.Cross(b.Marker(g.points[p]), 3, kViewRed);
 
-    // Currents: each pulse centre displaced by the scaled current.
+    // Currents: each pulse centre displaced by the scaled current. The pieces
+    // a wire was split into (tapered ends, combined sections) carry one curve,
+    // so a taper of one-pulse pieces does not leave the ends without one.
     if (o.showCurrents && src.currents && copy && g.valid) {
         const double c = std::pow(0.1 * o.currentScalePos, 4);
+        PictureItem curve;
+        int curveWire = -1, nextPulse = 0;
+        auto finish = [&] {
+            if (curve.points.size() == 1) curve.points.push_back(curve.points.front());
+            if (!curve.points.empty()) picture.items.push_back(std::move(curve));
+            curve = PictureItem();
+        };
         for (const PulseSpan& span : g.spans) {
             if (span.sourceWire < 0 || span.sourceWire >= wireCount || span.firstPulse < 1) continue;
             const Wire& w = copy->wires[span.sourceWire];
             const double dx = std::fabs(w.X2 - w.X1), dy = std::fabs(w.Y2 - w.Y1), dz = std::fabs(w.Z2 - w.Z1);
             const bool vertical = dy <= dz && dx <= dz;
             const bool reversed = (w.X2 - w.X1) + (w.Y2 - w.Y1) + (w.Z2 - w.Z1) < 0;
-            PictureItem curve;
+            if (span.sourceWire != curveWire || span.firstPulse != nextPulse) finish();
+            curveWire = span.sourceWire;
+            nextPulse = span.firstPulse + (span.lastCentre - span.firstCentre) + 1;
             curve.kind = PictureItem::Polyline;
             curve.colour = vertical ? kViewRed : kViewBlue;
             curve.smooth = true;
@@ -342,9 +353,8 @@ AntennaPicture BuildAntennaPicture(const PictureSource& src, const ViewProjectio
                 q[vertical ? 1 : 2] += d;
                 curve.points.push_back(b.Held(q, kCurrentLimit));
             }
-            if (curve.points.size() == 1) curve.points.push_back(curve.points.front());
-            if (!curve.points.empty()) picture.items.push_back(std::move(curve));
         }
+        finish();
     }
 
     // The selected wire's information box.
