@@ -66,6 +66,11 @@ TEST(VariableTable, LinkTextEntryAndDisplay) {
         ThreePhases f;
         EXPECT_EQ(EnterLinkText(*f.cal, 0, c.text), c.changed) << c.text;
         EXPECT_EQ(GridCell(*f.cal, 0, 4), c.shown) << c.text;
+        // What is shown reads back to the same link.
+        const int32_t link = f.cal->rows[0].link;
+        EnterLinkText(*f.cal, 0, c.shown);
+        EXPECT_EQ(f.cal->rows[0].link, link) << c.text;
+        EXPECT_EQ(GridCell(*f.cal, 0, 4), c.shown) << c.text;
     }
     // "-3+1" is 1 minus row 3; "3*=" keeps the row's current value.
     ThreePhases f;
