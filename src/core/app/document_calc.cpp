@@ -76,6 +76,8 @@ std::unique_ptr<CalcJob> MainDocument::BeginCalculation() {
     job->start = std::chrono::steady_clock::now();
     job->ok = false;
     job->fixFreeAngle = FixFreeAngle();
+    // The antenna view draws this segmentation while the run owns the engine.
+    viewGeometry_ = std::make_shared<ViewGeometry>(ViewGeometryOf(*engine_, *workingCopy.get()));
     running = true;
     view_.ResultsChanged();
     return job;
