@@ -386,6 +386,28 @@ TEST(VariableTable, AllElementsOfAQuadAsksForTheAxesOnce) {
     EXPECT_EQ(cal.rowCount, 5);
 }
 
+TEST(VariableTable, AllElementsLinksEqualDimensionsOfElementsAtOnePlace) {
+    OptimiserFixture f;
+    f.d->wireCount = 0;
+    for (double z : {0.0, 3.0}) {  // two loops stacked at X = 0
+        f.Wire(0, -1, z - 1, 0, 1, z - 1);
+        f.Wire(0, 1, z - 1, 0, 1, z + 1);
+        f.Wire(0, 1, z + 1, 0, -1, z + 1);
+        f.Wire(0, -1, z + 1, 0, -1, z - 1);
+    }
+    f.Attach();
+    CACal& cal = *f.cal;
+    ASSERT_TRUE(AllElements(cal, f.platform, {false, true}, nullptr));
+    // The group from its last element back to the reference: element 2, then 1.
+    ASSERT_EQ(cal.rowCount, 6);
+    const char* const links[6] = {"0", "0", "0", "1", "2", "3"};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(cal.rows[k].index, k < 3 ? 1 : 0) << k;
+        EXPECT_EQ(cal.rows[k].param, kParamWidth + k % 3) << k;
+        EXPECT_EQ(GridCell(cal, k, 4), links[k]) << k;
+    }
+}
+
 TEST(VariableTable, PickedWireOrElementBecomesTheRow) {
     OptimiserFixture f;
     f.Wire(2, -5, 0, 2, 5, 0);

@@ -634,7 +634,7 @@ bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& sett
         const double v = RoundTo6(cal.GetValue(i));
         for (int k = i + 1; k < cal.rowCount; ++k) {
             VarRow& b = cal.rows[k];
-            if (b.kind != kVarElement || b.Linked() || b.param != a.param) continue;
+            if (b.kind != kVarElement || b.param != a.param) continue;
             if (RoundTo6(el.Position(b.index)) == position && RoundTo6(cal.GetValue(k)) == v) b.link = i;
         }
     }
