@@ -378,6 +378,32 @@ TEST_F(ViewPageTest, ViewShowsCurrentsAfterStartAndDoubleClickWaitsForTheEditor)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the single-wire editor is not there yet
 }
 
+TEST_F(ViewPageTest, CombinedWireJointsAreMarkedInBlue) {
+    // One 10 m wire laid from end 1 in sections of 3, 3 and the rest.
+    Wire& wire = d().wires[0];
+    wire.X1 = 0, wire.X2 = 10, wire.Z1 = wire.Z2 = 5;
+    wire.R = -0.001;
+    wire.Seg = 0;
+    d().wireCount = 1;
+    CombinedWire& c = d().combined[0];
+    c.code = -0.001;
+    c.length = {3, 3, kRestOfWire};
+    c.radius = {0.001, 0.002, 0.003};
+    c.taper = 1;
+    d().combinedCount = 1;
+    d().sources[0].position = "w1c";
+    d().sources[0].voltage = 1;
+    d().sourceCount = 1;
+    ASSERT_TRUE(doc().PrepareWorkingCopy());
+    const AntennaPicture p = doc().AntennaPictureFor(400, 300, 0, 13, 10);
+    const ViewProjection v = doc().AntennaProjection(400, 300);
+    std::vector<ViewPixel> joints;
+    for (const PictureItem& i : p.items)
+        if (i.kind == PictureItem::Square && i.colour == kViewBlue)
+            joints.push_back({(i.points[0].x + i.points[1].x) / 2, (i.points[0].y + i.points[1].y) / 2});
+    EXPECT_EQ(joints, (std::vector<ViewPixel>{v.screen({3, 0, 5}), v.screen({6, 0, 5})}));
+}
+
 TEST_F(ViewPageTest, LoadingAFileResetsTheCentre) {
     doc().antennaView.ox = 3;
     doc().antennaView.oy = -2;

@@ -894,6 +894,8 @@ void TMainWnd::SetRunControls(bool running) {
     for (QWidget* w : {static_cast<QWidget*>(DoFreq), static_cast<QWidget*>(GndSetBtn),
                        static_cast<QWidget*>(CalcSel), static_cast<QWidget*>(WireSel)})
         w->setEnabled(idle);
+    // The 3D flag is a setting; the view's other controls only change the picture.
+    Ant3D->setEnabled(idle);
     if (running) {
         AntHeight->setEnabled(false);
         for (QPushButton* b : {ACalResBtn, BwBtn, WireCadBtn, EleEditBtn, PrintBtn, EleBtn}) b->setEnabled(false);
