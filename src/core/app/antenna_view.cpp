@@ -15,8 +15,8 @@ ViewGeometry ViewGeometryOf(const Engine& engine, const AntennaDescription& copy
         const int points = std::min<int>(s.pointCount, static_cast<int>(s.X.size()) - 1);
         g.points.resize(std::max(0, points) + 1);
         for (int p = 1; p <= points; ++p) g.points[p] = engine.breakPoint(p);
-        const int pulses = std::min<int>(s.N, static_cast<int>(s.W.size()) - 1);
-        g.pulseWire.assign(s.W.begin(), s.W.begin() + std::max(0, pulses) + 1);
+        const int pulses = std::max(0, std::min<int>(s.N, static_cast<int>(s.W.size()) - 1));
+        if (!s.W.empty()) g.pulseWire.assign(s.W.begin(), s.W.begin() + pulses + 1);
         for (int w = 1; w <= s.NW && w < static_cast<int>(s.wires.size()); ++w) {
             const WorkWire& ww = s.wires[w];
             if (ww.firstPulse > 0) g.spans.push_back({ww.sourceWire, ww.firstPulse, ww.firstCentre, ww.lastCentre});
