@@ -39,8 +39,10 @@ namespace {
 
 const char* const kUsage =
     "usage: kavro-cli optimise TABLE.kvo [--out BEST.kva] [--table OUT.kvo] [--log] [--json]\n"
-    "       kavro-cli optimise ANT.kva --vary SPEC [--vary SPEC ...] [GOALS] [--band FREQ ...]\n"
-    "                 [--full] [--percent-steps] [--scan] --out BEST.kva [--table OUT.kvo] [--log] [--json]\n"
+    "       kavro-cli optimise ANT.kva --vary SPEC [--vary SPEC ...] [--weights LIST]\n"
+    "                 [--gain-limit X] [--fb-limit X] [--jx-limit X] [--swr-limit X] [--match MODE]\n"
+    "                 [--current POS[:min]] [--band FREQ ...] [--full] [--percent-steps] [--scan]\n"
+    "                 --out BEST.kva [--table OUT.kvo] [--log] [--json]\n"
     "Runs the optimiser: a coordinate search that moves the variables one at a time\n"
     "towards the best weighted score over up to 10 bands, then restores the best point.\n"
     "\n"
