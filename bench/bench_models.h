@@ -93,11 +93,11 @@ inline std::string MakeModel(ModelKind kind, int pulses, AntennaDescription& d, 
             break;
         }
         case ModelKind::Row: {
-            // Eleven segments, ten pulses per dipole, 0.2 wavelengths apart, one
+            // Eleven segments, ten pulses per dipole, half a wavelength apart, one
             // wavelength over an average real ground.
             const int count = std::clamp(pulses / 10, 1, kMaxWires);
             for (int i = 0; i < count; ++i) {
-                const double x = detail::Grid(0.2 * i);
+                const double x = detail::Grid(0.5 * i);
                 detail::AddWire(d, {x, -0.24, 0}, {x, 0.24, 0}, radius, 11);
             }
             detail::AddSource(d, "w" + std::to_string(count / 2 + 1) + "c");

@@ -25,6 +25,8 @@ const std::string kUsage = std::string(
     "horizontal cut with its Gv and Gh maxima.\n") +
     kCalcOptionsHelp +
     "  --fast            2-degree patterns (as the optimiser's trials)\n"
+    "  --reference       the literal matrix fill and factorisation on one thread,\n"
+    "                    the yardstick of the fast ones (slow for large models)\n"
     "  --no-fix-free-angle  in free space take the horizontal pattern at the\n"
     "                    elevation of the maximum instead of 0 degrees\n"
     "  --json            print the log, the summary and the patterns as one JSON object\n"
@@ -59,7 +61,7 @@ void PrintJson(const CalcRun& run, const std::string& file, bool ok, const std::
 int CmdCalc(int argc, char** argv) {
     std::vector<std::string> valued = kCalcValuedOptions;
     valued.push_back("--save-pattern");
-    Args args(argc, argv, valued, {"--fast", "--json", "--no-fix-free-angle"});
+    Args args(argc, argv, valued, {"--fast", "--json", "--no-fix-free-angle", "--reference"});
     const char* usage = kUsage.c_str();
     if (args.HelpAsked()) return PrintHelp(usage);
     if (!args.BadOption().empty()) return UsageError("calc", "unknown option '" + args.BadOption() + "'", usage);
@@ -68,6 +70,7 @@ int CmdCalc(int argc, char** argv) {
     options.file = args.files[0];
     if (int code = ReadCalcOptions(args, options, "calc", usage)) return code;
     options.fast = args.Has("--fast");
+    options.reference = args.Has("--reference");
     options.json = args.Has("--json");
     options.fixFreeAngle = !args.Has("--no-fix-free-angle");
     options.savePattern = args.Value("--save-pattern");

@@ -10,8 +10,8 @@
 
 namespace kavro::cli {
 
-const std::vector<std::string> kCalcValuedOptions = {"--freq",  "--ground", "--height", "--material",
-                                                     "--pmax",  "--media",  "--zones",  "--radials"};
+const std::vector<std::string> kCalcValuedOptions = {"--freq",  "--ground", "--height",  "--material", "--pmax",
+                                                     "--media", "--zones",  "--radials", "--threads"};
 
 const char* const kCalcOptionsHelp =
     "  --freq MHZ        calculation frequency (default: the file's)\n"
@@ -24,7 +24,9 @@ const char* const kCalcOptionsHelp =
     "                    and surface height in metres (default: one medium 5, 0.001)\n"
     "  --zones x|r       stepped zones along x (default) or circular zones with radials\n"
     "  --radials N,R     radial screen in zone 1 (circular zones only): count and wire\n"
-    "                    radius in metres (default 100,5.0)\n";
+    "                    radius in metres (default 100,5.0)\n"
+    "  --threads N       threads for the matrix and the patterns (default: all cores);\n"
+    "                    the results are the same for any count\n";
 
 namespace {
 
@@ -124,6 +126,12 @@ int ReadCalcOptions(const Args& args, CalcOptions& o, const char* command, const
             return UsageError(command, "--pmax needs a whole number from 1 to 8192", usage);
         o.pulseLimit = n;
     }
+    if (args.Has("--threads")) {
+        int n;
+        if (!ParseInt(args.Value("--threads"), n) || n < 1 || n > 256)
+            return UsageError(command, "--threads needs a whole number from 1 to 256", usage);
+        o.threads = n;
+    }
     if (args.Has("--media") && !ParseMedia(args.Value("--media"), o.media))
         return UsageError(command, "--media needs 1 to 15 entries EPS,SIGMA[,BOUNDARY[,HEIGHT]] separated by ';'",
                           usage);
@@ -170,6 +178,8 @@ void ApplyCalcOptions(const CalcOptions& o, CalcRun& run) {
     run.fast = o.fast;
     run.fixFreeAngle = o.fixFreeAngle;
     run.engine.allocateEngine(o.pulseLimit);
+    run.engine.setThreads(o.threads);
+    run.engine.setReference(o.reference);
 }
 
 CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn) {

@@ -39,6 +39,8 @@ struct CalcOptions {
     int zoneType = -1;                // -1: start value (stepped)
     std::optional<int> radialCount;
     std::optional<double> radialRadius;
+    int threads = 0;                  // 0: every core
+    bool reference = false;           // the literal fill and factorisation
     bool fast = false;
     bool json = false;
     bool fixFreeAngle = true;

@@ -279,6 +279,10 @@ private:
     // srcWire; touches nothing but `probe`, so threads may share it.
     Psi psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                 int srcWire, PsiProbe& probe) const;
+    // The same with the fast sine and cosine (within a few units of the last
+    // place of a double), for the fast fill.
+    Psi psiEvalFast(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+                    int srcWire, PsiProbe& probe) const;
 
     // Matrix.
     bool fillMatrix(CalcLog& log);

@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <complex>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace kavro {
 
@@ -40,6 +42,10 @@ Complex Ratio(Complex num, Complex den) {
 }
 
 int Sgn(int v) { return (v > 0) - (v < 0); }
+
+// Directions times pulses below which a sweep stays on the calling thread:
+// waking the workers costs more than it saves.
+constexpr double kParallelFieldWork = 20000;
 
 // 10 log10 P as the gains have always been written: 4.343 ln P.
 double GainOf(double P) { return P > 1e-30 ? 4.343 * std::log(P) : -999.0; }
@@ -166,15 +172,31 @@ bool Engine::farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& s
     s_.farSweep = sweep;
     const int nTheta = sweep.nTheta > 0 ? sweep.nTheta : 1;
     const int nPhi = sweep.nPhi > 0 ? sweep.nPhi : 1;
-    for (int i = 0; i < nPhi; ++i) {
-        const double phi = sweep.phi0 + i * sweep.dPhi;
-        for (int t = 0; t < nTheta; ++t) {
-            const double theta = sweep.theta0 + t * sweep.dTheta;
-            const FieldGains g = gainsAt(theta, phi);
-            if (!std::isfinite(g.Gv) || !std::isfinite(g.Gh) || !std::isfinite(g.Gt))
-                return fail(log, FormatMessage("FAR FIELD IS NOT FINITE (ZENITH %.1f, AZIMUTH %.1f)....", theta, phi));
-            sink(theta, phi, g);
-        }
+    const size_t count = static_cast<size_t>(nTheta) * static_cast<size_t>(nPhi);
+    auto thetaOf = [&](size_t d) { return sweep.theta0 + static_cast<int>(d % nTheta) * sweep.dTheta; };
+    auto phiOf = [&](size_t d) { return sweep.phi0 + static_cast<int>(d / nTheta) * sweep.dPhi; };
+
+    // Every direction is one sum over the pulses in a fixed order, so it may
+    // be evaluated on any thread; the sink still receives them in sweep order.
+    std::vector<FieldGains> gains(count);
+    const int pulsePasses = s_.N * (s_.groundKind != 0 ? 2 : 1);
+    const int threads = reference_ ? 1 : this->threads();
+    if (threads > 1 && static_cast<double>(count) * pulsePasses >= kParallelFieldWork && count > 1) {
+        const int tasks = static_cast<int>(std::min<size_t>(count, static_cast<size_t>(threads) * 8));
+        pool().forEach(tasks, [&](int task, int) {
+            const size_t first = count * static_cast<size_t>(task) / static_cast<size_t>(tasks);
+            const size_t last = count * static_cast<size_t>(task + 1) / static_cast<size_t>(tasks);
+            for (size_t d = first; d < last; ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
+        });
+    } else {
+        for (size_t d = 0; d < count; ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
+    }
+    for (size_t d = 0; d < count; ++d) {
+        const FieldGains& g = gains[d];
+        if (!std::isfinite(g.Gv) || !std::isfinite(g.Gh) || !std::isfinite(g.Gt))
+            return fail(log, FormatMessage("FAR FIELD IS NOT FINITE (ZENITH %.1f, AZIMUTH %.1f)....", thetaOf(d),
+                                           phiOf(d)));
+        sink(thetaOf(d), phiOf(d), g);
     }
     return true;
 }

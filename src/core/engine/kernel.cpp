@@ -4,6 +4,7 @@
 // elliptic integral) close to the observation point on touching wires.
 
 #include "engine/engine.h"
+#include "engine/fast_math.h"
 
 #include <cmath>
 
@@ -22,64 +23,20 @@ constexpr double kQ[15] = {0,           0.288675135, 0.5,         0.430568156, 0
 constexpr double kC[10] = {1.38629436112, 0.09666344259, 0.03590092383, 0.03742563713, 0.01451196212,
                            0.5,           0.12498593597, 0.06880248576, 0.03328355346, 0.00441787012};
 
-}  // namespace
-
 // A real point index: break point P when whole, else the midpoint of floor(P) and floor(P) + 1.
-std::array<double, 3> Engine::realPoint(double P) const {
+std::array<double, 3> RealPoint(const EngineState& s_, double P) {
     int p = static_cast<int>(std::floor(P));
     if (P == p) return {s_.X[p], s_.Y[p], s_.Z[p]};
     return {(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
 }
 
-bool Engine::wiresTouch(int w1, int w2) const {
-    if (w1 == w2) return true;
-    return s_.J1[w1] == s_.J1[w2] || s_.J1[w1] == s_.J2[w2] || s_.J2[w1] == s_.J1[w2] || s_.J2[w1] == s_.J2[w2];
-}
-
-Psi Engine::psiVector(double P1, double P2, double P3, int P4, int K) {
-    // Self term of a thin wire: the half segment from the pulse centre.
-    if (K == 1 && s_.A[P4] < s_.SRM && obsPulse_ == srcPulse_ && P3 == P2 + 0.5) {
-        lastKernelPoints_ = 0;
-        lastPsiPath_ = PsiPath::SelfTerm;
-        return {std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4] / 2};
-    }
-    int p = static_cast<int>(P1);
-    return psiCore({s_.X[p], s_.Y[p], s_.Z[p]}, P2, P3, P4, K, 0);
-}
-
-Psi Engine::psiScalar(double P1, double P2, double P3, int P4, int K) {
-    // Self term of a thin wire: a whole segment seen from its own middle.
-    if (K == 1 && s_.A[P4] <= s_.SRM && P3 == P2 + 1 && P1 == (P2 + P3) / 2) {
-        lastKernelPoints_ = 0;
-        lastPsiPath_ = PsiPath::SelfTerm;
-        return {2 * std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4]};
-    }
-    int p = static_cast<int>(std::floor(P1));
-    std::array<double, 3> R1{(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
-    return psiCore(R1, P2, P3, P4, K, 1);
-}
-
-Psi Engine::psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
-    return psiCore(R1, P2, P3, P4, K, F5);
-}
-
-Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
-    // The pulses set by setPulses may belong to an earlier, larger segmentation.
-    auto wireOf = [this](int pulse) {
-        return pulse >= 0 && static_cast<size_t>(pulse) < s_.W.size() ? s_.W[static_cast<size_t>(pulse)] : 0;
-    };
-    PsiProbe probe;
-    const Psi psi = psiEval(R1, P2, P3, P4, K, F5, wireOf(obsPulse_), wireOf(srcPulse_), probe);
-    lastKernelPoints_ = probe.points;
-    lastPsiPath_ = probe.path;
-    if (probe.fault) kernelFault_ = true;
-    return psi;
-}
-
-// Reads the engine state only, so the matrix fill may call it from several
-// threads at once; what it observed goes into `probe`.
-Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
-                    int srcWire, PsiProbe& probe) const {
+// The integral itself. It reads the engine state only, so the matrix fill may
+// call it from several threads at once; what it observed goes into `probe`.
+// kFastTrig takes sine and cosine from SinCos (the fast fill), otherwise from
+// the library (the literal fill, the tests, the near field).
+template <bool kFastTrig>
+Psi PsiIntegral(const EngineState& s_, const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5,
+                bool touching, PsiProbe& probe) {
     const double A = s_.A[P4];
     const double Sw = s_.S[P4];
     const double k = s_.k;
@@ -87,7 +44,7 @@ Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P
     probe.points = 0;
 
     // Source ends relative to the observation point (image z mirrored by K).
-    const std::array<double, 3> a = realPoint(P2), b = realPoint(P3);
+    const std::array<double, 3> a = RealPoint(s_, P2), b = RealPoint(s_, P3);
     const double X2 = a[0] - R1[0], Y2 = a[1] - R1[1], Z2 = K * a[2] - R1[2];
     const double V1 = b[0] - R1[0], V2 = b[1] - R1[1], V3 = K * b[2] - R1[2];
     double s2 = X2 * X2 + Y2 * Y2 + Z2 * Z2, s3 = V1 * V1 + V2 * V2 + V3 * V3;
@@ -100,7 +57,7 @@ Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P
     int L = 7;
     const double T = (D0 + D3) / Sw;
 
-    const bool exact = T <= 1.1 && F5 != -1 && wiresTouch(obsWire, srcWire);
+    const bool exact = T <= 1.1 && F5 != -1 && touching;
     if (exact && A <= s_.SRM) {
         probe.path = PsiPath::ThinWireExact;
         if (F5 != 1) return {std::log(Sw / A), -k * Sw / 2};
@@ -152,8 +109,16 @@ Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P
                 return;
             }
         }
-        T3 = T3 + std::cos(k * D) / D;
-        T4 = T4 - std::sin(k * D) / D;
+        if constexpr (kFastTrig) {
+            double sn, cs;
+            SinCos(k * D, sn, cs);
+            const double invD = 1 / D;
+            T3 = T3 + cs * invD;
+            T4 = T4 - sn * invD;
+        } else {
+            T3 = T3 + std::cos(k * D) / D;
+            T4 = T4 - std::sin(k * D) / D;
+        }
     };
 
     const int I5 = 2 * L;
@@ -169,6 +134,68 @@ Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P
     } while (L < I5);
 
     return {S4 * (T1 + I6), S4 * T2};
+}
+
+}  // namespace
+
+// A real point index: break point P when whole, else the midpoint of floor(P) and floor(P) + 1.
+std::array<double, 3> Engine::realPoint(double P) const { return RealPoint(s_, P); }
+
+bool Engine::wiresTouch(int w1, int w2) const {
+    if (w1 == w2) return true;
+    return s_.J1[w1] == s_.J1[w2] || s_.J1[w1] == s_.J2[w2] || s_.J2[w1] == s_.J1[w2] || s_.J2[w1] == s_.J2[w2];
+}
+
+Psi Engine::psiVector(double P1, double P2, double P3, int P4, int K) {
+    // Self term of a thin wire: the half segment from the pulse centre.
+    if (K == 1 && s_.A[P4] < s_.SRM && obsPulse_ == srcPulse_ && P3 == P2 + 0.5) {
+        lastKernelPoints_ = 0;
+        lastPsiPath_ = PsiPath::SelfTerm;
+        return {std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4] / 2};
+    }
+    int p = static_cast<int>(P1);
+    return psiCore({s_.X[p], s_.Y[p], s_.Z[p]}, P2, P3, P4, K, 0);
+}
+
+Psi Engine::psiScalar(double P1, double P2, double P3, int P4, int K) {
+    // Self term of a thin wire: a whole segment seen from its own middle.
+    if (K == 1 && s_.A[P4] <= s_.SRM && P3 == P2 + 1 && P1 == (P2 + P3) / 2) {
+        lastKernelPoints_ = 0;
+        lastPsiPath_ = PsiPath::SelfTerm;
+        return {2 * std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4]};
+    }
+    int p = static_cast<int>(std::floor(P1));
+    std::array<double, 3> R1{(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
+    return psiCore(R1, P2, P3, P4, K, 1);
+}
+
+Psi Engine::psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
+    return psiCore(R1, P2, P3, P4, K, F5);
+}
+
+Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
+    // The pulses set by setPulses may belong to an earlier, larger segmentation.
+    auto wireOf = [this](int pulse) {
+        return pulse >= 0 && static_cast<size_t>(pulse) < s_.W.size() ? s_.W[static_cast<size_t>(pulse)] : 0;
+    };
+    PsiProbe probe;
+    const Psi psi = psiEval(R1, P2, P3, P4, K, F5, wireOf(obsPulse_), wireOf(srcPulse_), probe);
+    lastKernelPoints_ = probe.points;
+    lastPsiPath_ = probe.path;
+    if (probe.fault) kernelFault_ = true;
+    return psi;
+}
+
+Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+                    int srcWire, PsiProbe& probe) const {
+    const bool touching = F5 != -1 && wiresTouch(obsWire, srcWire);
+    return PsiIntegral<false>(s_, R1, P2, P3, P4, K, F5, touching, probe);
+}
+
+Psi Engine::psiEvalFast(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+                        int srcWire, PsiProbe& probe) const {
+    const bool touching = F5 != -1 && wiresTouch(obsWire, srcWire);
+    return PsiIntegral<true>(s_, R1, P2, P3, P4, K, F5, touching, probe);
 }
 
 }  // namespace kavro
