@@ -112,3 +112,23 @@ TEST_F(AvailabilityTest, GroundControlsSnapshotsAndResults) {
 
 }  // namespace
 }  // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+TEST_F(AvailabilityTest, ElevationCutNeedsAResultOfTheCurrentGeometry) {
+    doc->result().angleStep = 1;  // the result holds patterns
+    doc->SetResultValid(true);
+    Availability a = DecideAvailability(*doc, WindowSituation{});
+    EXPECT_TRUE(a.printPatterns);
+    EXPECT_TRUE(a.elevationCut);
+    // After a new segmentation the engine no longer holds the result's geometry:
+    // printing the stored patterns stays, recomputing the cut does not.
+    doc->SetResultValid(false);
+    a = DecideAvailability(*doc, WindowSituation{});
+    EXPECT_TRUE(a.printPatterns);
+    EXPECT_FALSE(a.elevationCut);
+}
+
+}  // namespace
+}  // namespace kavro::test

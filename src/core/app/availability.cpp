@@ -50,6 +50,7 @@ Availability DecideAvailability(const MainDocument& doc, const WindowSituation& 
     a.returnTemp = !doc.tempSnapshot.empty();
     a.graphs = w.sweepMainPoints >= 1;
     a.printPatterns = doc.result().angleStep != 0;
+    a.elevationCut = a.printPatterns && doc.resultValid();
     a.commentButton = !doc.comment.empty();
     a.webPage = w.browserKnown;
     a.calculator = !w.calculatorFailed;

@@ -49,7 +49,10 @@ struct Availability {
     bool returnPreOpt = false;      // K36
     bool returnTemp = false;        // K39
     bool graphs = false;            // BwBtn
-    bool printPatterns = false;     // PrintBtn, EleBtn
+    bool printPatterns = false;     // PrintBtn
+    // EleBtn: recomputing the horizontal cut solves the current geometry, so it
+    // needs a result that still belongs to that geometry.
+    bool elevationCut = false;
     bool commentButton = false;     // DocBtn visible
     bool webPage = false;           // KKAVROWebW1
     bool calculator = false;        // K17

@@ -867,7 +867,7 @@ void TMainWnd::IdleUpdate() {
     CalTrgBtn->setEnabled(a.calculate && a.idle);
     ACalBtn->setEnabled(doc_->running);  // the optimiser is not there yet; while running it stops
     for (QPushButton* b : {ACalResBtn, BwBtn, WireCadBtn, EleEditBtn, PrintBtn}) b->setEnabled(false);
-    EleBtn->setEnabled(a.printPatterns && a.idle);
+    EleBtn->setEnabled(a.elevationCut && a.idle);
     StackBtn->setEnabled(a.stack && a.idle);
     DocBtn->setVisible(a.commentButton);
     SetRunControls(doc_->running);
