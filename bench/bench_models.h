@@ -100,7 +100,10 @@ inline std::string MakeModel(ModelKind kind, int pulses, AntennaDescription& d, 
                 const double x = detail::Grid(0.5 * i);
                 detail::AddWire(d, {x, -0.24, 0}, {x, 0.24, 0}, radius, 11);
             }
-            detail::AddSource(d, "w" + std::to_string(count / 2 + 1) + "c");
+            std::string position = "w";
+            position += std::to_string(count / 2 + 1);
+            position += 'c';
+            detail::AddSource(d, position);
             g.groundKind = 2;
             g.height = 1.0;
             break;

@@ -298,6 +298,8 @@ private:
     void forEachCopy(int I, Copy&& copy) const;
     // The engine's threads, started on first use.
     WorkerPool& pool();
+    // body(task, worker) for every task, on the pool when `parallel`, else here.
+    void forEachTask(bool parallel, int count, const std::function<void(int, int)>& body);
     void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
     void addLoads(CalcLog& log);
     bool checkMatrixFinite(CalcLog& log);

@@ -158,11 +158,7 @@ class Blocked {
 public:
     Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool)
         : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(Kernels()) {
-        const size_t a = static_cast<size_t>((kMC + k_.mr - 1) / k_.mr * k_.mr) * kKC * 2;
-        const size_t b = static_cast<size_t>((kNC + k_.nr - 1) / k_.nr * k_.nr) * kKC * 2;
         buffers_.resize(static_cast<size_t>(pool.threads()));
-        for (auto& buf : buffers_) buf.assign(a + b, 0.0f);
-        bufferSplit_ = a;
     }
 
     int run() {
@@ -300,12 +296,18 @@ private:
             const int rt = task % rowTiles, ct = task / rowTiles;
             const int i0 = rt * kMC, rows = std::min(kMC, m - i0);
             const int c0 = ct * kNC, cols = std::min(kNC, ncols - c0);
-            float* buf = buffers_[static_cast<size_t>(worker)].data();
+            // Packing space for this tile's A rows and B columns, grown on demand.
+            const size_t kMax = static_cast<size_t>(std::min(kKC, kk));
+            const size_t sizeA = static_cast<size_t>((rows + k_.mr - 1) / k_.mr * k_.mr) * kMax * 2;
+            const size_t sizeB = static_cast<size_t>((cols + k_.nr - 1) / k_.nr * k_.nr) * kMax * 2;
+            std::vector<float>& space = buffers_[static_cast<size_t>(worker)];
+            if (space.size() < sizeA + sizeB) space.resize(sizeA + sizeB);
+            float* buf = space.data();
             for (int p0 = 0; p0 < kk; p0 += kKC) {
                 const int kc = std::min(kKC, kk - p0);
                 k_.gemm(rows, cols, kc, re_ + at(ci + i0, p + p0), im_ + at(ci + i0, p + p0), ld_,
                         re_ + at(p + p0, cj + c0), im_ + at(p + p0, cj + c0), ld_, re_ + at(ci + i0, cj + c0),
-                        im_ + at(ci + i0, cj + c0), ld_, buf, buf + bufferSplit_);
+                        im_ + at(ci + i0, cj + c0), ld_, buf, buf + sizeA);
             }
         };
         const double work = static_cast<double>(m) * ncols * kk;
@@ -324,7 +326,6 @@ private:
     const KernelSet& k_;
     std::vector<std::vector<float>> buffers_;
     std::vector<float> colRe_, colIm_;  // the leaf's columns
-    size_t bufferSplit_ = 0;
 };
 
 }  // namespace

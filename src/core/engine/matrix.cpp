@@ -421,6 +421,14 @@ void Engine::setThreads(int threads) {
 
 int Engine::threads() const { return threadSetting_ > 0 ? threadSetting_ : WorkerPool::hardwareThreads(); }
 
+void Engine::forEachTask(bool parallel, int count, const std::function<void(int, int)>& body) {
+    if (parallel && threads() > 1) {
+        pool().forEach(count, body);
+    } else {
+        for (int task = 0; task < count; ++task) body(task, 0);
+    }
+}
+
 WorkerPool& Engine::pool() {
     if (!pool_ || pool_->threads() != threads()) pool_ = std::make_unique<WorkerPool>(threads());
     return *pool_;

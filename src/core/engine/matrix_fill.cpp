@@ -41,6 +41,9 @@ int Sgn(int v) { return (v > 0) - (v < 0); }
 
 // Rows per task: neighbouring rows share their midpoint integrals.
 constexpr int kRowsPerTask = 16;
+// Below this many pulses the fill stays on the calling thread: waking the
+// workers would cost the optimiser's many small trials more than it saves.
+constexpr int kParallelFillPulses = 100;
 
 }  // namespace
 
@@ -242,7 +245,6 @@ bool Engine::fillMatrixFast(CalcLog& log) {
     const size_t words = (n + 63) / 64;  // bitmap words per row
     std::vector<uint64_t> marks;
     std::vector<FillScratch> scratch;
-    WorkerPool& workers = pool();
     const int tasks = (N + kRowsPerTask - 1) / kRowsPerTask;
     std::vector<long long> firstFault;
     try {
@@ -255,7 +257,7 @@ bool Engine::fillMatrixFast(CalcLog& log) {
         s_.matIm.assign(cells, 0.0f);
         s_.pivot.assign(n + 1, 0);
         marks.assign(n * words, 0);
-        scratch.resize(static_cast<size_t>(workers.threads()));
+        scratch.resize(static_cast<size_t>(threads()));
         for (FillScratch& sc : scratch) sc.resize(s_.pointCount);
         firstFault.assign(static_cast<size_t>(tasks), LLONG_MAX);
     } catch (const std::bad_alloc&) {
@@ -279,7 +281,7 @@ bool Engine::fillMatrixFast(CalcLog& log) {
 
     // One pass (K) over all rows, a block of rows per task.
     auto runPass = [&](int K) {
-        workers.forEach(tasks, [&](int task, int worker) {
+        forEachTask(N >= kParallelFillPulses, tasks, [&](int task, int worker) {
             FillScratch& sc = scratch[static_cast<size_t>(worker)];
             const int first = task * kRowsPerTask + 1, last = std::min(N, first + kRowsPerTask - 1);
             long long fault = LLONG_MAX;

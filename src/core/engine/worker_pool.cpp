@@ -23,25 +23,28 @@ WorkerPool::~WorkerPool() {
     for (std::thread& t : workers_) t.join();
 }
 
-// Takes tasks until none is left; the lock is held only to pick the next task.
+// Takes tasks until none is left; the lock is held only to pick a task and to
+// count it done.
 void WorkerPool::runTasks(int worker) {
     std::unique_lock<std::mutex> lock(mutex_);
-    const std::function<void(int, int)>* body = body_;
     while (next_ < count_) {
+        const std::function<void(int, int)>* body = body_;
         const int task = next_++;
         lock.unlock();
+        std::exception_ptr error;
         try {
             (*body)(task, worker);
         } catch (...) {
-            lock.lock();
-            if (!error_) error_ = std::current_exception();
-            next_ = count_;  // the others stop picking up new tasks
-            continue;
+            error = std::current_exception();
         }
         lock.lock();
+        if (error && !error_) error_ = error;
+        if (++finished_ == count_) done_.notify_all();
     }
 }
 
+// A worker that wakes late finds the job finished (or the next one running)
+// and simply goes on; the caller never waits for a thread that has not started.
 void WorkerPool::workerLoop(int worker) {
     unsigned long seen = 0;
     for (;;) {
@@ -52,8 +55,6 @@ void WorkerPool::workerLoop(int worker) {
             seen = generation_;
         }
         runTasks(worker);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) done_.notify_one();
     }
 }
 
@@ -68,7 +69,7 @@ void WorkerPool::forEach(int count, const std::function<void(int task, int worke
         body_ = &body;
         count_ = count;
         next_ = 0;
-        busy_ = threads_ - 1;
+        finished_ = 0;
         error_ = nullptr;
         ++generation_;
     }
@@ -77,8 +78,10 @@ void WorkerPool::forEach(int count, const std::function<void(int task, int worke
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return busy_ == 0; });
+        done_.wait(lock, [&] { return finished_ == count_; });
         body_ = nullptr;
+        count_ = 0;
+        next_ = 0;
         error = error_;
         error_ = nullptr;
     }

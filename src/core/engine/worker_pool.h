@@ -31,8 +31,10 @@ public:
     // Runs body(task, worker) for every task in [0, count) and returns when all
     // are done. `worker` (0 .. threads() - 1) names the thread, for per-thread
     // scratch space; 0 is the caller. Tasks are handed out in increasing order
-    // to whichever thread is free. The first exception thrown by a task is
-    // rethrown here after the other tasks have finished.
+    // to whichever thread is free; the caller works too and never waits for a
+    // worker that has not started (on a busy machine it may do every task).
+    // The first exception thrown by a task is rethrown here after the other
+    // tasks have finished.
     void forEach(int count, const std::function<void(int task, int worker)>& body);
 
     // The number of threads the machine offers (at least 1).
@@ -51,7 +53,7 @@ private:
     const std::function<void(int, int)>* body_ = nullptr;
     int count_ = 0;
     int next_ = 0;
-    int busy_ = 0;          // workers still inside the current job
+    int finished_ = 0;      // tasks of the current job done
     unsigned long generation_ = 0;
     bool stop_ = false;
     std::exception_ptr error_;
