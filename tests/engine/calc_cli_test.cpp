@@ -84,6 +84,47 @@ TEST(CalcCli, BadArgumentsExitWithTwo) {
     }
 }
 
+TEST(CalcCli, ThreadCountDoesNotChangeTheOutput) {
+    // The log, the summary and the saved pattern file (patterns and currents).
+    auto run = [](const std::string& threads, std::string& out, std::string& pattern) {
+        const std::string file = ::testing::TempDir() + "threads_" + threads + ".kvb";
+        const CliRun r = Calc(Example("yagi3_14150.kva") + " --threads " + threads + " --save-pattern " + file);
+        ASSERT_EQ(r.code, 0) << r.err;
+        out = WithoutTiming(r.out);
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[4096];
+        for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) pattern.append(buf, got);
+        std::fclose(f);
+        std::remove(file.c_str());
+    };
+    std::string out1, pattern1;
+    run("1", out1, pattern1);
+    ASSERT_FALSE(pattern1.empty());
+    for (const char* threads : {"2", "3"}) {
+        std::string out, pattern;
+        run(threads, out, pattern);
+        EXPECT_EQ(out1, out) << threads;
+        EXPECT_TRUE(pattern1 == pattern) << threads;
+    }
+}
+
+TEST(CalcCli, ReferenceRunAgreesWithTheFastOne) {
+    const CliRun fast = Calc(Example("dipole.kva"));
+    const CliRun reference = Calc(Example("dipole.kva") + " --reference --threads 1");
+    ASSERT_EQ(fast.code, 0) << fast.err;
+    ASSERT_EQ(reference.code, 0) << reference.err;
+    EXPECT_EQ(WithoutTiming(fast.out), WithoutTiming(reference.out));
+}
+
+TEST(CalcCli, RefusesBadThreadCounts) {
+    for (const char* value : {"0", "-1", "x", "257", ""}) {
+        const CliRun r = Calc(Example("dipole.kva") + " --threads " + value);
+        EXPECT_EQ(r.code, 2) << value;
+        EXPECT_NE(r.err.find("--threads"), std::string::npos) << value << r.err;
+    }
+}
+
 TEST(CalcCli, HelpExitsWithZero) {
     CliRun r = Calc("--help");
     EXPECT_EQ(r.code, 0);

@@ -185,6 +185,9 @@ public:
     // the yardstick the fast paths are measured and checked against.
     void setReference(bool on) { reference_ = on; }
     bool reference() const { return reference_; }
+    // The fast fill with the library's sine and cosine instead of SinCos: then
+    // it reproduces the literal fill bit for bit (for tests of its copies).
+    void setLibraryTrig(bool on) { libraryTrig_ = on; }
 
     // --- calculation runs (each returns false after a failure logged in upper case) ---
     // computeCurrents, the standard 1-degree pattern run and its summary.
@@ -328,6 +331,7 @@ private:
     std::string failure_;
     int threadSetting_ = 0;  // 0: every core
     bool reference_ = false;
+    bool libraryTrig_ = false;
     std::unique_ptr<WorkerPool> pool_;
     int obsPulse_ = 0, srcPulse_ = 0;
     int lastKernelPoints_ = 0;

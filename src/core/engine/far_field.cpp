@@ -45,7 +45,7 @@ int Sgn(int v) { return (v > 0) - (v < 0); }
 
 // Directions times pulses below which a sweep stays on the calling thread:
 // waking the workers costs more than it saves.
-constexpr double kParallelFieldWork = 100000;
+constexpr double kParallelFieldWork = 30000;
 
 // 10 log10 P as the gains have always been written: 4.343 ln P.
 double GainOf(double P) { return P > 1e-30 ? 4.343 * std::log(P) : -999.0; }

@@ -146,7 +146,8 @@ void Engine::fillValue(const FillRow& row, int J, int K, int F8, FillScratch& sc
     // Vector-potential term: the two half segments of J seen from the break point of I.
     auto vectorPsi = [&](double from, double to, int P4) -> Psi {
         if (K == 1 && A[P4] < s_.SRM && row.I == J) return {std::log(S[P4] / A[P4]), -s_.k * S[P4] / 2};
-        return psiEvalFast(row.R, from, to, P4, K, 0, row.wire, srcWire, probe);
+        return libraryTrig_ ? psiEval(row.R, from, to, P4, K, 0, row.wire, srcWire, probe)
+                            : psiEvalFast(row.R, from, to, P4, K, 0, row.wire, srcWire, probe);
     };
     Psi t = vectorPsi(P2, P2 + 0.5, J2);
     const double U1 = F5 * t.re, U2 = F5 * t.im;
@@ -176,7 +177,8 @@ void Engine::fillValue(const FillRow& row, int J, int K, int F8, FillScratch& sc
                 const std::array<double, 3> R1{(s_.X[r] + s_.X[r + 1]) / 2, (s_.Y[r] + s_.Y[r + 1]) / 2,
                                                (s_.Z[r] + s_.Z[r + 1]) / 2};
                 PsiProbe p;
-                e.psi = psiEvalFast(R1, start, start + 1, P4, K, 1, row.wire, srcWire, p);
+                e.psi = libraryTrig_ ? psiEval(R1, start, start + 1, P4, K, 1, row.wire, srcWire, p)
+                                     : psiEvalFast(R1, start, start + 1, P4, K, 1, row.wire, srcWire, p);
                 e.fault = p.fault;
             }
             e.stamp = stamp;
