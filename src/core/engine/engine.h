@@ -333,6 +333,7 @@ private:
     bool reference_ = false;
     bool libraryTrig_ = false;
     std::unique_ptr<WorkerPool> pool_;
+    std::vector<uint8_t> straight_;  // per pulse: inside one straight wire (fast fill)
     int obsPulse_ = 0, srcPulse_ = 0;
     int lastKernelPoints_ = 0;
     PsiPath lastPsiPath_ = PsiPath::Quadrature;

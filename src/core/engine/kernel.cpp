@@ -24,7 +24,7 @@ constexpr double kC[10] = {1.38629436112, 0.09666344259, 0.03590092383, 0.037425
                            0.5,           0.12498593597, 0.06880248576, 0.03328355346, 0.00441787012};
 
 // A real point index: break point P when whole, else the midpoint of floor(P) and floor(P) + 1.
-std::array<double, 3> RealPoint(const EngineState& s_, double P) {
+inline std::array<double, 3> RealPoint(const EngineState& s_, double P) {
     int p = static_cast<int>(std::floor(P));
     if (P == p) return {s_.X[p], s_.Y[p], s_.Z[p]};
     return {(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
@@ -36,7 +36,7 @@ std::array<double, 3> RealPoint(const EngineState& s_, double P) {
 // the library (the literal fill, the tests, the near field).
 template <bool kFastTrig>
 Psi PsiIntegral(const EngineState& s_, const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5,
-                bool touching, PsiProbe& probe) {
+                int obsWire, int srcWire, PsiProbe& probe) {
     const double A = s_.A[P4];
     const double Sw = s_.S[P4];
     const double k = s_.k;
@@ -48,6 +48,40 @@ Psi PsiIntegral(const EngineState& s_, const std::array<double, 3>& R1, double P
     const double X2 = a[0] - R1[0], Y2 = a[1] - R1[1], Z2 = K * a[2] - R1[2];
     const double V1 = b[0] - R1[0], V2 = b[1] - R1[1], V3 = K * b[2] - R1[2];
     double s2 = X2 * X2 + Y2 * Y2 + Z2 * Z2, s3 = V1 * V1 + V2 * V2 + V3 * V3;
+    if constexpr (kFastTrig) {
+        // Most intervals are far: one end alone more than ten segment lengths
+        // away already means T > 10, the two-point rule and no exact kernel,
+        // so the distances of the ends are not needed.
+        const double far = 10.000001 * Sw;
+        if (s2 > far * far || s3 > far * far) {
+            const double S4 = (P3 - P2) * Sw;
+            const bool thick = A > s_.SRM;
+            const double A2 = A * A;
+            double T3 = 0, T4 = 0;
+            for (const double t : {kQ[1] + 0.5, 0.5 - kQ[1]}) {
+                double rx, ry, rz;
+                if (K < 0) {
+                    rx = V1 + t * (X2 - V1);
+                    ry = V2 + t * (Y2 - V2);
+                    rz = V3 + t * (Z2 - V3);
+                } else {
+                    rx = X2 + t * (V1 - X2);
+                    ry = Y2 + t * (V2 - Y2);
+                    rz = Z2 + t * (V3 - Z2);
+                }
+                const double D3k = rx * rx + ry * ry + rz * rz;
+                const double D = std::sqrt(thick ? D3k + A2 : D3k);
+                double sn, cs;
+                SinCos(k * D, sn, cs);
+                const double invD = 1 / D;
+                T3 = T3 + cs * invD;
+                T4 = T4 - sn * invD;
+            }
+            probe.points = 2;
+            probe.path = PsiPath::Quadrature;
+            return {S4 * (kQ[2] * T3), S4 * (kQ[2] * T4)};
+        }
+    }
     const double D0 = s2 > 0 ? std::sqrt(s2) : 0;
     const double D3 = s3 > 0 ? std::sqrt(s3) : 0;
     const double A2 = A * A;
@@ -57,7 +91,12 @@ Psi PsiIntegral(const EngineState& s_, const std::array<double, 3>& R1, double P
     int L = 7;
     const double T = (D0 + D3) / Sw;
 
-    const bool exact = T <= 1.1 && F5 != -1 && touching;
+    // Wires touch when they share a junction label; a wire touches itself.
+    auto touching = [&] {
+        return obsWire == srcWire || s_.J1[obsWire] == s_.J1[srcWire] || s_.J1[obsWire] == s_.J2[srcWire] ||
+               s_.J2[obsWire] == s_.J1[srcWire] || s_.J2[obsWire] == s_.J2[srcWire];
+    };
+    const bool exact = T <= 1.1 && F5 != -1 && touching();
     if (exact && A <= s_.SRM) {
         probe.path = PsiPath::ThinWireExact;
         if (F5 != 1) return {std::log(Sw / A), -k * Sw / 2};
@@ -188,14 +227,12 @@ Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P
 
 Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                     int srcWire, PsiProbe& probe) const {
-    const bool touching = F5 != -1 && wiresTouch(obsWire, srcWire);
-    return PsiIntegral<false>(s_, R1, P2, P3, P4, K, F5, touching, probe);
+    return PsiIntegral<false>(s_, R1, P2, P3, P4, K, F5, obsWire, srcWire, probe);
 }
 
 Psi Engine::psiEvalFast(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                         int srcWire, PsiProbe& probe) const {
-    const bool touching = F5 != -1 && wiresTouch(obsWire, srcWire);
-    return PsiIntegral<true>(s_, R1, P2, P3, P4, K, F5, touching, probe);
+    return PsiIntegral<true>(s_, R1, P2, P3, P4, K, F5, obsWire, srcWire, probe);
 }
 
 }  // namespace kavro

@@ -96,8 +96,9 @@ bool Engine::straightPulse(int j) const {
     return j1 == j2 && (s_.CA[j1] + s_.CB[j1] == 0 || s_.C1[j] == s_.C2[j]);
 }
 
+// Uses the flags that fillMatrixFast lays out first.
 int Engine::straightClass(int I, int J) const {
-    if (!straightPulse(I) || !straightPulse(J)) return 0;
+    if (!straight_[static_cast<size_t>(I)] || !straight_[static_cast<size_t>(J)]) return 0;
     if (std::abs(s_.C1[J]) != std::abs(s_.C1[I])) return 0;
     return I == J ? 2 : 1;
 }
@@ -228,8 +229,10 @@ void Engine::forEachCopy(int I, Copy&& copy) const {
     const int N = s_.N;
     const auto& C1 = s_.C1;
     const auto& C2 = s_.C2;
-    if (!straightPulse(I)) return;
-    for (int J = I; J <= N; ++J) {
+    if (!straight_[static_cast<size_t>(I)]) return;
+    // Only pulses of the same wire can share a straight wire with I (a pulse
+    // of another wire that touches it has a different wire on each side).
+    for (int J = I; J <= N && s_.W[J] == s_.W[I]; ++J) {
         if (straightClass(I, J) == 0) continue;
         copy(J, J, I);
         const int P = J + 1, Q = I + 1;
@@ -262,6 +265,8 @@ bool Engine::fillMatrixFast(CalcLog& log) {
         scratch.resize(static_cast<size_t>(threads()));
         for (FillScratch& sc : scratch) sc.resize(s_.pointCount);
         firstFault.assign(static_cast<size_t>(tasks), LLONG_MAX);
+        straight_.assign(n + 1, 0);
+        for (int j = 1; j <= N; ++j) straight_[static_cast<size_t>(j)] = straightPulse(j);
     } catch (const std::bad_alloc&) {
         ReleaseTable(s_.matRe);
         ReleaseTable(s_.matIm);
