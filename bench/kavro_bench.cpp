@@ -341,7 +341,13 @@ int main(int argc, char** argv) {
                 b->Unit(benchmark::kMillisecond)->UseRealTime();
                 const bool slow = mode == Mode::Reference && size >= 1000;
                 b->Repetitions(slow ? 1 : reps)->ReportAggregatesOnly(true);
-                if (slow) b->Iterations(1);
+                if (slow) {
+                    b->Iterations(1);
+                } else if (p == "factor" || p == "cgetrf") {
+                    // Each iteration refills or copies the matrix untimed: a fixed count
+                    // keeps the small models from running thousands of refills.
+                    b->Iterations(small ? 50 : size <= 500 ? 5 : 2);
+                }
             }
         }
     }

@@ -39,6 +39,7 @@ constexpr double kParallelWork = 2.0e5;
 // --- the kernels, once per instruction set ---
 
 namespace plain {
+#define KTARGET
 #define KV float
 #define KW 1
 #define KMR 4
@@ -64,12 +65,12 @@ namespace plain {
 #undef KSTOREN
 #undef KFMA
 #undef KFNMA
+#undef KTARGET
 }  // namespace plain
 
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
 namespace avx2 {
-inline __m256i LaneMask(int n) {
+#define KTARGET __attribute__((target("avx2,fma")))
+KTARGET inline __m256i LaneMask(int n) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 #define KV __m256
@@ -97,13 +98,12 @@ inline __m256i LaneMask(int n) {
 #undef KSTOREN
 #undef KFMA
 #undef KFNMA
+#undef KTARGET
 }  // namespace avx2
-#pragma GCC pop_options
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx2,fma")
 namespace avx512 {
-inline __mmask16 LaneMask(int n) { return static_cast<__mmask16>((1u << n) - 1u); }
+#define KTARGET __attribute__((target("avx512f,avx2,fma")))
+KTARGET inline __mmask16 LaneMask(int n) { return static_cast<__mmask16>((1u << n) - 1u); }
 #define KV __m512
 #define KW 16
 #define KMR 6
@@ -129,8 +129,8 @@ inline __mmask16 LaneMask(int n) { return static_cast<__mmask16>((1u << n) - 1u)
 #undef KSTOREN
 #undef KFMA
 #undef KFNMA
+#undef KTARGET
 }  // namespace avx512
-#pragma GCC pop_options
 
 struct KernelSet {
     decltype(&plain::GemmTile) gemm;
