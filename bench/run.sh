@@ -23,7 +23,7 @@ echo "Generated models in $models"
 
 # Peak resident memory of a whole calculation at the largest size against
 # 1.2 x the two float matrix halves (8 N^2 bytes) plus 64 MB.
-largest=$(ls "$models"/zigzag-*.kva | sort -t- -k2 -n | tail -1)
+largest=$(ls "$models"/zigzag-*.kva | sort -V | tail -1)
 out=$(mktemp)
 /usr/bin/time -v "$build/src/cli/kavro-cli" calc "$largest" --pmax 8192 >"$out" 2>"$out.time"
 pulses=$(sed -n 's/^TOTAL PULSE = //p' "$out")
