@@ -1,5 +1,6 @@
 #include "model/antenna_file.h"
 
+#include "model/file_save.h"
 #include "editing/combined.h"
 #include "model/context.h"
 #include "model/cp1251.h"
@@ -450,19 +451,8 @@ bool SaveAntennaFile(const std::string& path, AntennaDescription& d, const Groun
                      const std::string& comment, Platform& platform) {
     bool lossy = false;
     std::string bytes = Utf8ToCp1251(DescriptionToText(d, g, comment), &lossy);
-    switch (WriteFileAtomic(path, bytes)) {
-        case SaveError::Create:
-            platform.ShowError("'%s' не могу создать!", path.c_str());
-            return false;
-        case SaveError::Write:
-            platform.ShowError("'%s' ошибка при создании!", path.c_str());
-            return false;
-        case SaveError::None:
-            break;
-    }
+    if (!SaveFileReporting(path, bytes, lossy, platform)) return false;
     d.modified = 0;
-    if (lossy)
-        platform.ShowInfo("'%s': символы, которых нет в кодировке Windows-1251, записаны как \"?\"", path.c_str());
     return true;
 }
 

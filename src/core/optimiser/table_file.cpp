@@ -1,5 +1,6 @@
 // The optimisation table file and the optimiser block inside it.
 
+#include "model/file_save.h"
 #include "optimiser/table_file.h"
 
 #include "model/antenna.h"
@@ -277,19 +278,7 @@ bool SaveOptimisationTable(const std::string& path, const AntennaDescription& d,
                            const std::string& comment, const CACal& cal, Platform& platform) {
     bool lossy = false;
     const std::string bytes = OptimisationTableBytes(d, g, comment, cal, &lossy);
-    switch (WriteFileAtomic(path, bytes)) {
-        case SaveError::Create:
-            platform.ShowError("'%s' не могу создать!", path.c_str());
-            return false;
-        case SaveError::Write:
-            platform.ShowError("'%s' ошибка при создании!", path.c_str());
-            return false;
-        case SaveError::None:
-            break;
-    }
-    if (lossy)
-        platform.ShowInfo("'%s': символы, которых нет в кодировке Windows-1251, записаны как \"?\"", path.c_str());
-    return true;
+    return SaveFileReporting(path, bytes, lossy, platform);
 }
 
 bool LoadOptimisationTable(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,

@@ -1,5 +1,6 @@
 // The pattern file and the binary description block.
 
+#include "model/file_save.h"
 #include "results/pattern_file.h"
 
 #include "model/antenna.h"
@@ -258,19 +259,7 @@ bool SavePatternFile(const std::string& path, const AntennaDescription& d, const
                      const std::string& comment, const CRes& result, Platform& platform) {
     bool lossy = false;
     const std::string bytes = PatternBytes(d, g, comment, result, &lossy);
-    switch (WriteFileAtomic(path, bytes)) {
-        case SaveError::Create:
-            platform.ShowError("'%s' не могу создать!", path.c_str());
-            return false;
-        case SaveError::Write:
-            platform.ShowError("'%s' ошибка при создании!", path.c_str());
-            return false;
-        case SaveError::None:
-            break;
-    }
-    if (lossy)
-        platform.ShowInfo("'%s': символы, которых нет в кодировке Windows-1251, записаны как \"?\"", path.c_str());
-    return true;
+    return SaveFileReporting(path, bytes, lossy, platform);
 }
 
 bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
