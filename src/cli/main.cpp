@@ -23,7 +23,7 @@ void PrintUsage(FILE* out) {
         "  export currents|near|far FILE.kva OUT.csv [OPTIONS]\n"
         "                           write the currents, near-field or angle/gain table\n"
         "  pattern FILE.kvb         antenna and result of a pattern file\n"
-        "  optimise TABLE.kvo | ANT.kva --vary SPEC ... --out BEST.kva\n"
+        "  optimise TABLE.kvo | ANT.kva --vary VAR ... --out BEST.kva\n"
         "                           run the optimiser on a table or on an antenna\n"
         "\n"
         "'kavro-cli COMMAND --help' describes one command.\n",

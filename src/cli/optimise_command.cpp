@@ -39,14 +39,14 @@ namespace {
 
 const char* const kUsage =
     "usage: kavro-cli optimise TABLE.kvo [--out BEST.kva] [--table OUT.kvo] [--log] [--json]\n"
-    "       kavro-cli optimise ANT.kva --vary SPEC [--vary SPEC ...] [--weights LIST]\n"
+    "       kavro-cli optimise ANT.kva --vary VAR [--vary VAR ...] [--weights LIST]\n"
     "                 [--gain-limit X] [--fb-limit X] [--jx-limit X] [--swr-limit X] [--match MODE]\n"
     "                 [--current POS[:min]] [--band FREQ ...] [--full] [--percent-steps] [--scan]\n"
     "                 --out BEST.kva [--table OUT.kvo] [--log] [--json]\n"
     "Runs the optimiser: a coordinate search that moves the variables one at a time\n"
     "towards the best weighted score over up to 10 bands, then restores the best point.\n"
     "\n"
-    "  --vary SPEC       a variable, KIND:OBJECT:PARAM[:STEP[:MIN:MAX]], objects from 1:\n"
+    "  --vary VAR        a variable, KIND:OBJECT:PARAM[:STEP[:MIN:MAX]], objects from 1:\n"
     "                      wire:N:X1|Y1|Z1|X2|Y2|Z2|R\n"
     "                      element:N:interval|width|height|length|radius|position|\n"
     "                                width-all|height-all|length-all\n"
@@ -263,34 +263,34 @@ const char* ObjectName(int kind) {
 }
 
 // One --vary: the row it adds, or the reason it is refused.
-struct VarySpec {
+struct VaryRow {
     int row = -1;
     std::string link;  // the link text, applied once every row exists
 };
 
-std::string AddVary(CACal& cal, const std::string& spec, VarySpec& out) {
-    std::vector<std::string> f = Split(spec, ':');
+std::string AddVary(CACal& cal, const std::string& varText, VaryRow& out) {
+    std::vector<std::string> f = Split(varText, ':');
     const std::string kindName = Lower(f[0]);
     const KindName* kind = nullptr;
     for (const KindName& k : Kinds())
         if (kindName == k.name) kind = &k;
     if (!kind)
-        return "unknown kind '" + f[0] + "' in --vary " + spec +
+        return "unknown kind '" + f[0] + "' in --vary " + varText +
                " (wire, element, load, polar, source, height, freq or stack)";
     size_t next = 1;
     long long object = 1;
     if (kind->hasObject) {
         if (f.size() < 2 || !Whole(f[1], object))
-            return "--vary " + spec + ": " + kind->name + " needs an object number";
+            return "--vary " + varText + ": " + kind->name + " needs an object number";
         const int count = ObjectCount(cal, kind->kind);
         if (object < 1 || object > count)
-            return "--vary " + spec + ": there is no " + ObjectName(kind->kind) + " " + f[1] + " (the antenna has " +
+            return "--vary " + varText + ": there is no " + ObjectName(kind->kind) + " " + f[1] + " (the antenna has " +
                    std::to_string(count) + ")";
         next = 2;
     }
     int param = 0;
     if (!kind->params.empty()) {
-        if (f.size() <= next) return "--vary " + spec + ": " + kind->name + " needs a parameter";
+        if (f.size() <= next) return "--vary " + varText + ": " + kind->name + " needs a parameter";
         const std::string p = Lower(f[next]);
         param = -1;
         for (size_t k = 0; k < kind->params.size(); ++k)
@@ -298,7 +298,7 @@ std::string AddVary(CACal& cal, const std::string& spec, VarySpec& out) {
         if (param < 0) {
             std::string known;
             for (const char* k : kind->params) known += std::string(known.empty() ? "" : ", ") + k;
-            return "--vary " + spec + ": unknown parameter '" + f[next] + "' of " + kind->name + " (" + known + ")";
+            return "--vary " + varText + ": unknown parameter '" + f[next] + "' of " + kind->name + " (" + known + ")";
         }
         ++next;
     }
@@ -307,10 +307,10 @@ std::string AddVary(CACal& cal, const std::string& spec, VarySpec& out) {
     if (!rest.empty() && Lower(rest.back()).rfind("link=", 0) == 0) {
         link = rest.back().substr(5);
         rest.pop_back();
-        if (!rest.empty()) return "--vary " + spec + ": a linked variable has no step or limits of its own";
-        if (link.empty()) return "--vary " + spec + ": link= needs a row number";
+        if (!rest.empty()) return "--vary " + varText + ": a linked variable has no step or limits of its own";
+        if (link.empty()) return "--vary " + varText + ": link= needs a row number";
     }
-    if (rest.size() > 3 || rest.size() == 2) return "--vary " + spec + ": expected [:STEP[:MIN:MAX]]";
+    if (rest.size() > 3 || rest.size() == 2) return "--vary " + varText + ": expected [:STEP[:MIN:MAX]]";
 
     const int row = AppendRow(cal);
     if (row < 0) return "at most 128 variables";
@@ -321,37 +321,37 @@ std::string AddVary(CACal& cal, const std::string& spec, VarySpec& out) {
     ApplyRowDefaults(cal, row);
     double v = 0;
     if (!rest.empty() && !rest[0].empty()) {
-        if (!Number(rest[0], v) || !(v > 0)) return "--vary " + spec + ": the step must be a number above 0";
+        if (!Number(rest[0], v) || !(v > 0)) return "--vary " + varText + ": the step must be a number above 0";
         r.stepOrConst = v;
     }
     if (rest.size() == 3) {
         if (!rest[1].empty()) {
-            if (!Number(rest[1], v)) return "--vary " + spec + ": MIN must be a number";
+            if (!Number(rest[1], v)) return "--vary " + varText + ": MIN must be a number";
             r.minValue = v;
         }
         if (!rest[2].empty()) {
-            if (!Number(rest[2], v)) return "--vary " + spec + ": MAX must be a number";
+            if (!Number(rest[2], v)) return "--vary " + varText + ": MAX must be a number";
             r.maxValue = v;
         }
-        if (!(r.minValue < r.maxValue)) return "--vary " + spec + ": MIN must be below MAX";
+        if (!(r.minValue < r.maxValue)) return "--vary " + varText + ": MIN must be below MAX";
     }
     out.row = row;
     out.link = link;
     return std::string();
 }
 
-std::string ApplyLink(CACal& cal, const VarySpec& v, const std::string& spec, int rows) {
+std::string ApplyLink(CACal& cal, const VaryRow& v, const std::string& varText, int rows) {
     if (v.link.empty()) return std::string();
     // The master number is the text before the operator, as the link entry reads it.
     const size_t op = v.link.size() > 1 ? v.link.find_first_of("*+-/", 1) : std::string::npos;
     long long n = 0;
     if (!Whole(v.link.substr(0, op), n) || n == 0)
-        return "--vary " + spec + ": link=" + v.link + " needs a row number other than 0";
+        return "--vary " + varText + ": link=" + v.link + " needs a row number other than 0";
     const long long m = n < 0 ? -n : n;
-    if (m > rows) return "--vary " + spec + ": link to row " + std::to_string(m) + ", but there are " +
+    if (m > rows) return "--vary " + varText + ": link to row " + std::to_string(m) + ", but there are " +
                          std::to_string(rows) + " variables";
-    if (m - 1 == v.row) return "--vary " + spec + ": a variable cannot be linked to itself";
-    if (!EnterLinkText(cal, v.row, v.link)) return "--vary " + spec + ": cannot read link=" + v.link;
+    if (m - 1 == v.row) return "--vary " + varText + ": a variable cannot be linked to itself";
+    if (!EnterLinkText(cal, v.row, v.link)) return "--vary " + varText + ": cannot read link=" + v.link;
     return std::string();
 }
 
@@ -653,11 +653,11 @@ int CmdOptimise(int argc, char** argv) {
     if (d->calcFrequency == 0) d->calcFrequency = d->frequency;
 
     if (!tableForm) {
-        std::vector<VarySpec> specs(o.vary.size());
+        std::vector<VaryRow> rows(o.vary.size());
         for (size_t k = 0; k < o.vary.size(); ++k)
-            if (std::string why = AddVary(*cal, o.vary[k], specs[k]); !why.empty()) return Refuse(why);
+            if (std::string why = AddVary(*cal, o.vary[k], rows[k]); !why.empty()) return Refuse(why);
         for (size_t k = 0; k < o.vary.size(); ++k)
-            if (std::string why = ApplyLink(*cal, specs[k], o.vary[k], cal->rowCount); !why.empty())
+            if (std::string why = ApplyLink(*cal, rows[k], o.vary[k], cal->rowCount); !why.empty())
                 return Refuse(why);
         if (std::string why = ReadGoals(o, *cal); !why.empty()) return Usage(why);
         if (std::string why = ReadBands(o, *cal, *d); !why.empty()) return Usage(why);
