@@ -1,11 +1,17 @@
 // Kernel integrals: quadrature order by distance, the self-term shortcuts and
-// their radius tests, images, and the exact kernel only on touching wires.
+// their radius tests, images, and the exact kernel only on touching wires;
+// the fast sine and cosine of the fast fill, one and two arguments at a time.
 
 #include "engine_fixture.h"
 
+#include "engine/fast_math.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace kavro::test {
 namespace {
@@ -160,6 +166,48 @@ TEST(Kernel, SourcePointOnObservationPointIsAFault) {
     f.engine.clearKernelFault();
     f.engine.psiAt({t * 0.5, 0.001, 0}, 2, 2.5, 1, 1, -1);
     EXPECT_FALSE(f.engine.kernelFault());
+}
+
+TEST(FastSinCos, StaysWithinAFewUnitsOfTheLastPlaceAndPairsGiveTheSameBits) {
+    std::vector<double> xs;
+    for (int i = -4000; i <= 4000; ++i) xs.push_back(i * 0.0123456789);
+    for (double q = -8; q <= 8; ++q) {
+        // Around the quadrant boundaries the reduction is at its hardest.
+        const double b = q * 1.5707963267948966;
+        xs.insert(xs.end(), {b, std::nextafter(b, -1e9), std::nextafter(b, 1e9)});
+    }
+    // Past the polynomial's range (and non-finite arguments) the library takes over.
+    xs.insert(xs.end(), {999999.5, 1e6, -3e7, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()});
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const double x = xs[i];
+        double s, c;
+        SinCos(x, s, c);
+        if (std::isfinite(x)) {
+            EXPECT_NEAR(s, std::sin(x), 1e-15) << x;
+            EXPECT_NEAR(c, std::cos(x), 1e-15) << x;
+        }
+        // Either lane, next to any partner (in range or not), gives the one-argument bits.
+        const double partner = xs[(i * 7919 + 13) % xs.size()];
+        Double2 s2, c2;
+        SinCos2(Double2{x, partner}, s2, c2);
+        double sp, cp;
+        SinCos(partner, sp, cp);
+        EXPECT_EQ(std::bit_cast<uint64_t>(s2[0]), std::bit_cast<uint64_t>(s)) << x;
+        EXPECT_EQ(std::bit_cast<uint64_t>(c2[0]), std::bit_cast<uint64_t>(c)) << x;
+        EXPECT_EQ(std::bit_cast<uint64_t>(s2[1]), std::bit_cast<uint64_t>(sp)) << partner;
+        EXPECT_EQ(std::bit_cast<uint64_t>(c2[1]), std::bit_cast<uint64_t>(cp)) << partner;
+        // Four lanes (two intervals side by side) likewise.
+        const Double4 x4{partner, x, x, partner};
+        Double4 s4, c4;
+        SinCosLanes<Double4, Bits4>(x4, s4, c4);
+        for (int l = 0; l < 4; ++l) {
+            double sl, cl;
+            SinCos(x4[l], sl, cl);
+            EXPECT_EQ(std::bit_cast<uint64_t>(s4[l]), std::bit_cast<uint64_t>(sl)) << x4[l];
+            EXPECT_EQ(std::bit_cast<uint64_t>(c4[l]), std::bit_cast<uint64_t>(cl)) << x4[l];
+        }
+    }
 }
 
 }  // namespace

@@ -286,6 +286,11 @@ private:
     // place of a double), for the fast fill.
     Psi psiEvalFast(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                     int srcWire, PsiProbe& probe) const;
+    // psiEvalFast of two intervals in the vector-potential mode (F5 = 0) from
+    // one observation point, with the same values; two far intervals go
+    // through the kernel side by side.
+    void psiEvalFastPair(const std::array<double, 3>& R1, const double (&P2)[2], const double (&P3)[2],
+                         const int (&P4)[2], int K, int obsWire, int srcWire, PsiProbe& probe, Psi (&out)[2]) const;
 
     // Matrix.
     bool fillMatrix(CalcLog& log);

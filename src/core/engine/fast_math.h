@@ -4,11 +4,16 @@
 // minimax polynomials on [-pi/4, pi/4], without branches on the quadrant.
 // The error stays within a few units in the last place of a double for
 // |x| < 1e6 (far below the single precision of the matrix); beyond that the
-// library functions take over.
+// library functions take over. The same in several lanes at once gives the
+// same bits lane by lane, so the fill may evaluate kernel points side by side.
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavro {
 
@@ -55,5 +60,97 @@ inline void SinCos(double x, double& s, double& c) {
     s = std::bit_cast<double>(sinBits);
     c = std::bit_cast<double>(cosBits);
 }
+
+// Several doubles per operation: two fill an SSE2 register (part of every
+// x86-64), four are split by the compiler into two of them. GCC and clang
+// both read these types. They are passed by reference, so no function's
+// calling convention depends on the instruction set.
+typedef double Double2 __attribute__((vector_size(16)));
+typedef uint64_t Bits2 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
+typedef uint64_t Bits4 __attribute__((vector_size(32)));
+
+// Correctly rounded square roots of every lane.
+__attribute__((always_inline)) inline void SqrtLanes(const Double2& x, Double2& r) {
+#if defined(__SSE2__)
+    r = (Double2)_mm_sqrt_pd((__m128d)x);
+#else
+    r = Double2{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+__attribute__((always_inline)) inline void SqrtLanes(const Double4& x, Double4& r) {
+    // Two halves, each exact; built lane-wise so the compiler keeps them in
+    // registers.
+    Double2 lo{x[0], x[1]}, hi{x[2], x[3]};
+    SqrtLanes(lo, lo);
+    SqrtLanes(hi, hi);
+    r = Double4{lo[0], lo[1], hi[0], hi[1]};
+}
+
+// SinCos of every lane at once. Each lane takes exactly the operations of
+// SinCos (the same roundings; the baseline x86-64 has no fused multiply-add
+// to contract them into), so it gives the same bits as SinCos lane by lane;
+// when any lane is out of the polynomial's range every lane goes through
+// SinCos.
+template <typename V, typename B>
+__attribute__((always_inline)) inline void SinCosLanes(const V& x, V& s, V& c) {
+    constexpr int kLanes = sizeof(V) / sizeof(double);
+    // |x| < 1e6 in every lane (false for NaN), without a branch per lane.
+    B bits;
+    std::memcpy(&bits, &x, sizeof x);
+    bits &= 0x7fffffffffffffffu;
+    V ax;
+    std::memcpy(&ax, &bits, sizeof ax);
+    const auto inside = ax < 1e6;
+    uint64_t all = ~uint64_t{0};
+    for (int i = 0; i < kLanes; ++i) all &= static_cast<uint64_t>(inside[i]);
+    if (all == 0) {
+        for (int i = 0; i < kLanes; ++i) {
+            double si, ci;
+            SinCos(x[i], si, ci);
+            s[i] = si;
+            c[i] = ci;
+        }
+        return;
+    }
+    constexpr double kShift = 6755399441055744.0;
+    const V t = x * 0.63661977236758134308 + kShift;
+    const V n = t - kShift;
+    B quadrant;
+    std::memcpy(&quadrant, &t, sizeof t);
+    quadrant &= 3u;
+    V r = x - n * 1.57079632673412561417e+00;
+    r = r - n * 6.07710050630396597660e-11;
+    r = r - n * 2.02226624871116645580e-21;
+    r = r - n * 8.47842766036889956997e-32;
+    const V z = r * r;
+    const V sp =
+        r + r * z *
+                (-1.66666666666666324348e-01 +
+                 z * (8.33333333332248946124e-03 +
+                      z * (-1.98412698298579493134e-04 +
+                           z * (2.75573137070700676789e-06 +
+                                z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+    const V cp =
+        1.0 - 0.5 * z +
+        z * z *
+            (4.16666666666666019037e-02 +
+             z * (-1.38888888888741095749e-03 +
+                  z * (2.48015872894767294178e-05 +
+                       z * (-2.75573143513906633035e-07 +
+                            z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    const B swap = 0 - (quadrant & 1u);
+    B sb, cb;
+    std::memcpy(&sb, &sp, sizeof sp);
+    std::memcpy(&cb, &cp, sizeof cp);
+    B sinBits = (sb & ~swap) | (cb & swap);
+    B cosBits = (cb & ~swap) | (sb & swap);
+    sinBits ^= (quadrant & 2u) << 62;
+    cosBits ^= ((quadrant + 1u) & 2u) << 62;
+    std::memcpy(&s, &sinBits, sizeof s);
+    std::memcpy(&c, &cosBits, sizeof c);
+}
+
+inline void SinCos2(const Double2& x, Double2& s, Double2& c) { SinCosLanes<Double2, Bits2>(x, s, c); }
 
 }  // namespace kavro

@@ -150,9 +150,20 @@ void Engine::fillValue(const FillRow& row, int J, int K, int F8, FillScratch& sc
         return libraryTrig_ ? psiEval(row.R, from, to, P4, K, 0, row.wire, srcWire, probe)
                             : psiEvalFast(row.R, from, to, P4, K, 0, row.wire, srcWire, probe);
     };
-    Psi t = vectorPsi(P2, P2 + 0.5, J2);
-    const double U1 = F5 * t.re, U2 = F5 * t.im;
-    if (F8 != 2) t = vectorPsi(P2 - 0.5, P2, J1);
+    Psi t;
+    double U1, U2;
+    if (!libraryTrig_ && F8 != 2 && row.I != J) {
+        // Neither half takes the self-term shortcut: both together, with the
+        // values of the two calls.
+        Psi half[2];
+        psiEvalFastPair(row.R, {P2, P2 - 0.5}, {P2 + 0.5, P2}, {J2, J1}, K, row.wire, srcWire, probe, half);
+        U1 = F5 * half[0].re, U2 = F5 * half[0].im;
+        t = half[1];
+    } else {
+        t = vectorPsi(P2, P2 + 0.5, J2);
+        U1 = F5 * t.re, U2 = F5 * t.im;
+        if (F8 != 2) t = vectorPsi(P2 - 0.5, P2, J1);
+    }
     const double V1 = F4 * t.re, V2 = F4 * t.im;
     double X3 = U1 * CA[J2] + V1 * CA[J1];
     double Y3 = U1 * CB[J2] + V1 * CB[J1];
