@@ -1,6 +1,6 @@
 #include "model/antenna_file.h"
 
-#include "model/file_save.h"
+#include "model/file_report.h"
 #include "editing/combined.h"
 #include "model/context.h"
 #include "model/cp1251.h"
@@ -427,11 +427,8 @@ std::string TextToDescription(std::string_view text, AntennaDescription& d, Grou
 
 bool LoadAntennaFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
                      Platform& platform) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) {
-        platform.ShowError("'%s' Этого файла нет!", path.c_str());
-        return false;
-    }
+    std::optional<std::string> bytes = ReadFileReporting(path, platform);
+    if (!bytes) return false;
     // Read into scratch records first so nothing changes unless the read completes.
     auto scratch = std::make_unique<AntennaDescription>();
     GroundSettings ground = g;
@@ -439,11 +436,8 @@ bool LoadAntennaFile(const std::string& path, AntennaDescription& d, GroundSetti
     double wavelength = Ctx().wavelength;
     Ctx().wavelength = WavelengthOf(scratch->frequency);
     std::string text = TextToDescription(Cp1251ToUtf8(*bytes), *scratch, ground);
-    d = *scratch;
-    g = ground;
-    comment = std::move(text);
-    Ctx().wavelength = d.frequency != 0 ? WavelengthOf(d.frequency) : wavelength;
-    d.modified = 0;
+    Ctx().wavelength = wavelength;
+    AdoptDescription(*scratch, ground, std::move(text), d, g, comment);
     return true;
 }
 

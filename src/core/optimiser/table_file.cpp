@@ -1,6 +1,6 @@
 // The optimisation table file and the optimiser block inside it.
 
-#include "model/file_save.h"
+#include "model/file_report.h"
 #include "optimiser/table_file.h"
 
 #include "model/antenna.h"
@@ -283,11 +283,8 @@ bool SaveOptimisationTable(const std::string& path, const AntennaDescription& d,
 
 bool LoadOptimisationTable(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
                            CACal& cal, Platform& platform) {
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) {
-        platform.ShowError("'%s' Этого файла нет!", path.c_str());
-        return false;
-    }
+    const std::optional<std::string> bytes = ReadFileReporting(path, platform);
+    if (!bytes) return false;
     auto scratch = std::make_unique<AntennaDescription>();
     GroundSettings ground = g;
     ground.ResetReference();
@@ -298,11 +295,7 @@ bool LoadOptimisationTable(const std::string& path, AntennaDescription& d, Groun
         platform.ShowError("'%s'Этот файл неправильного формата", path.c_str());
         return false;
     }
-    d = *scratch;
-    d.modified = 0;
-    g = ground;
-    comment = std::move(text);
-    if (d.frequency != 0) Ctx().wavelength = WavelengthOf(d.frequency);
+    AdoptDescription(*scratch, ground, std::move(text), d, g, comment);
     const bool logOn = cal.logOn;
     cal = *table;
     cal.logOn = logOn;

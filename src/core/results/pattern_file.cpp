@@ -1,6 +1,6 @@
 // The pattern file and the binary description block.
 
-#include "model/file_save.h"
+#include "model/file_report.h"
 #include "results/pattern_file.h"
 
 #include "model/antenna.h"
@@ -264,11 +264,8 @@ bool SavePatternFile(const std::string& path, const AntennaDescription& d, const
 
 bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
                      CRes& result, Platform& platform, int* version) {
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) {
-        platform.ShowError("'%s' Этого файла нет!", path.c_str());
-        return false;
-    }
+    const std::optional<std::string> bytes = ReadFileReporting(path, platform);
+    if (!bytes) return false;
     // Everything is read and checked into scratch objects first.
     auto scratch = std::make_unique<AntennaDescription>();
     GroundSettings ground = g;
@@ -280,11 +277,7 @@ bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSetti
         platform.ShowError("'%s'Этот файл неправильного формата", path.c_str());
         return false;
     }
-    d = *scratch;
-    d.modified = 0;
-    g = ground;
-    comment = std::move(text);
-    if (d.frequency != 0) Ctx().wavelength = WavelengthOf(d.frequency);
+    AdoptDescription(*scratch, ground, std::move(text), d, g, comment);
     if (version) *version = v;
     if (v == kPatternVersion) {
         result = *stored;

@@ -1,9 +1,26 @@
-#include "model/file_save.h"
+#include "model/file_report.h"
 
+#include "model/antenna.h"
+#include "model/context.h"
 #include "model/file_io.h"
 #include "model/platform.h"
 
 namespace kavro {
+
+std::optional<std::string> ReadFileReporting(const std::string& path, Platform& platform) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) platform.ShowError("'%s' Этого файла нет!", path.c_str());
+    return bytes;
+}
+
+void AdoptDescription(const AntennaDescription& scratch, const GroundSettings& ground, std::string&& text,
+                      AntennaDescription& d, GroundSettings& g, std::string& comment) {
+    d = scratch;
+    d.modified = 0;
+    g = ground;
+    comment = std::move(text);
+    if (d.frequency != 0) Ctx().wavelength = WavelengthOf(d.frequency);
+}
 
 bool SaveFileReporting(const std::string& path, const std::string& bytes, bool lossy, Platform& platform) {
     switch (WriteFileAtomic(path, bytes)) {
