@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "window_fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -33,27 +35,8 @@
 namespace kavro::gui {
 namespace {
 
-class MainWndTest : public ::testing::Test {
+class MainWndTest : public WindowTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/kavro_gui_test_XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Ctx().wavelengthDisplay = false;
-        TMainWnd::Options o;
-        o.programFolder = dir_;
-        w = std::make_unique<TMainWnd>(platform, o);
-        w->resize(1024, 768);
-        w->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        w->WaitForRun();
-        w.reset();
-        std::filesystem::remove_all(dir_);
-        Ctx().wavelengthDisplay = false;
-    }
-    std::string Example(const char* name) const { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
-    AntennaDescription& d() { return w->doc().description(); }
     Grid* G(const char* name) { return w->grid(QString::fromUtf8(name)); }
     QString Cell(const char* grid, int row, int col) {
         Grid* g = G(grid);
@@ -62,19 +45,6 @@ protected:
     QString Header(const char* grid, int col) {
         return G(grid)->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    template <class T>
-    T* Control(const char* name) {
-        return w->findChild<T*>(QString::fromUtf8(name));
-    }
-    void Calculate() {
-        w->pages()->setCurrentIndex(2);
-        QTest::mouseClick(Control<QPushButton>("CalTrgBtn"), Qt::LeftButton);
-        w->WaitForRun();
-    }
-
-    std::string dir_;
-    RecordingPlatform platform;
-    std::unique_ptr<TMainWnd> w;
 };
 
 TEST_F(MainWndTest, NewAntennaShowsOneNextRowPerTable) {

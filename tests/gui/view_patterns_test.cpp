@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "window_fixture.h"
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -169,31 +171,9 @@ TEST_F(PatternPageImage, NothingWithoutPatterns) {
 
 // ------------------------------------------------------------------ the main window
 
-class ViewPageTest : public ::testing::Test {
+class ViewPageTest : public WindowTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/kavro_view_test_XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        Ctx().wavelengthDisplay = false;
-        TMainWnd::Options o;
-        o.programFolder = dir_;
-        w = std::make_unique<TMainWnd>(platform, o);
-        w->resize(1024, 768);
-        w->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        w->WaitForRun();
-        w.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    std::string Example(const char* name) const { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
     MainDocument& doc() { return w->doc(); }
-    AntennaDescription& d() { return doc().description(); }
-    template <class T>
-    T* Control(const char* name) {
-        return w->findChild<T*>(QString::fromUtf8(name));
-    }
     Grid* Grid2() { return w->grid("Grid2"); }
     TAntennaBox* Box() { return Control<TAntennaBox>("PBoxAnt"); }
     void ShowView() {
@@ -205,18 +185,9 @@ protected:
         const ViewPixel q = doc().AntennaProjection(Box()->width(), Box()->height()).screen(p);
         return {q.x, q.y};
     }
-    void Calculate() {
-        w->pages()->setCurrentIndex(2);
-        QTest::mouseClick(Control<QPushButton>("CalTrgBtn"), Qt::LeftButton);
-        w->WaitForRun();
-    }
     static Vec3 Middle(const Wire& wire) {
         return {(wire.X1 + wire.X2) / 2, (wire.Y1 + wire.Y2) / 2, (wire.Z1 + wire.Z2) / 2};
     }
-
-    std::string dir_;
-    RecordingPlatform platform;
-    std::unique_ptr<TMainWnd> w;
 };
 
 TEST_F(ViewPageTest, PatternPageDrawsAfterStartAndFollowsWaveSel) {
