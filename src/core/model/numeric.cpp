@@ -1,7 +1,6 @@
 #include "model/numeric.h"
 
 #include "model/antenna.h"
-#include "model/context.h"
 
 #include <cfloat>
 #include <charconv>
@@ -186,7 +185,6 @@ int Saturate(double v) {
 }  // namespace
 
 EvalResult Evaluate(std::string_view text, double wavelength) { return Evaluator(text, wavelength).Run(); }
-EvalResult Evaluate(std::string_view text) { return Evaluate(text, Ctx().wavelength); }
 
 int RoundAbsHalfUp(double x) { return Saturate(std::trunc(std::fabs(x) + 0.5)); }
 int RoundHalfAway(double x) { return Saturate(std::trunc(x >= 0 ? x + 0.5 : x - 0.5)); }
@@ -195,12 +193,10 @@ IntResult ReadInt(std::string_view text, double wavelength) {
     EvalResult r = Evaluate(text, wavelength);
     return {RoundAbsHalfUp(r.value), r.ok};
 }
-IntResult ReadInt(std::string_view text) { return ReadInt(text, Ctx().wavelength); }
 IntResult ReadSignedInt(std::string_view text, double wavelength) {
     EvalResult r = Evaluate(text, wavelength);
     return {RoundHalfAway(r.value), r.ok};
 }
-IntResult ReadSignedInt(std::string_view text) { return ReadSignedInt(text, Ctx().wavelength); }
 
 std::string FormatFixed(double x, int decimals) { return Fixed(x, decimals); }
 
@@ -248,10 +244,10 @@ std::string FormatComplex1(double re, double im) {
     return Fixed(re, 1) + (im >= 0 ? "+" : "-") + "j" + Fixed(std::fabs(im), 1);
 }
 
-double ToDisplayLength(double x) { return Ctx().wavelengthDisplay ? x / Ctx().wavelength : x; }
-double FromDisplayLength(double u) { return Ctx().wavelengthDisplay ? u * Ctx().wavelength : u; }
-double ToDisplayRadius(double r) { return Ctx().wavelengthDisplay ? r / Ctx().wavelength : r * 1000.0; }
-double FromDisplayRadius(double u) { return Ctx().wavelengthDisplay ? u * Ctx().wavelength : u / 1000.0; }
+double ToDisplayLength(double x, const LengthUnits& u) { return u.wavelengths ? x / u.wavelength : x; }
+double FromDisplayLength(double v, const LengthUnits& u) { return u.wavelengths ? v * u.wavelength : v; }
+double ToDisplayRadius(double r, const LengthUnits& u) { return u.wavelengths ? r / u.wavelength : r * 1000.0; }
+double FromDisplayRadius(double v, const LengthUnits& u) { return u.wavelengths ? v * u.wavelength : v / 1000.0; }
 
 double RoundToStep(double x, double k) {
     double sign = x < 0 ? -1.0 : 1.0;
@@ -325,3 +321,4 @@ double PhaseDeg(double re, double im) {
 }
 
 }  // namespace kavro
+
