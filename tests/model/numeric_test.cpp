@@ -31,6 +31,11 @@ TEST(Evaluate, ExpressionsAtDesignFrequency) {
         {"-5", -5, true},            {"1--2", 3, true},            {"inf", 0, false},
         {"nan", 0, false},           {"1e400", 0, false},          {"1/0*10", 0, false},
         {"1+", 1, true},             {"\t3 * 2", 6, true},
+        // Blanks around brackets are insignificant; a number or bracket after ")" is no operator.
+        {"(1+2) * 3", 9, true},      {"(1+2) + 3", 6, true},       {"(1+2) / 3", 1, true},
+        {"( 1 + 2 ) * 3", 9, true},  {"2 * (1+2) * 3", 18, true},  {"(1+2)\t-1", 2, true},
+        {"(1+2)3", 0, false},        {"(1+2) 3", 0, false},        {"(1+2)(3)", 0, false},
+        {"(1+2) .5", 0, false},      {"((1+2) )*2", 6, true},
     };
     for (const auto& c : cases) {
         EvalResult r = Evaluate(c.text, kLambda);

@@ -2,6 +2,7 @@
 
 #include "model/antenna.h"
 
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -77,14 +78,22 @@ private:
         std::vector<char> ops;
         for (;;) {
             bool closed = false;
-            values.push_back(Operand(closed));
-            if (closed || pos_ >= text_.size()) break;
+            bool bracketed = false;
+            values.push_back(Operand(closed, bracketed));
+            if (closed) break;
+            // Blanks are insignificant between a bracket and what follows it.
+            while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+            if (pos_ >= text_.size()) break;
             char c = text_[pos_];
             if (c == ')') {
                 ++pos_;
                 break;
             }
-            if (!IsOperator(c)) break;  // anything else ends the expression; the rest is ignored
+            if (!IsOperator(c)) {
+                // A number or a bracket right after ")" is no operator: "(1+2)3" means nothing.
+                if (bracketed && (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '(')) ok_ = false;
+                break;  // anything else ends the expression; the rest is ignored
+            }
             ops.push_back(c);
             ++pos_;
         }
@@ -108,13 +117,15 @@ private:
         return result;
     }
 
-    // A parenthesised expression or a token. `closed` tells that the token ended
-    // at a closing parenthesis, which also ends the enclosing expression.
-    double Operand(bool& closed) {
+    // A parenthesised expression (`bracketed`) or a token. `closed` tells that
+    // the token ended at a closing parenthesis, which also ends the enclosing
+    // expression.
+    double Operand(bool& closed, bool& bracketed) {
         size_t p = pos_;
         while (p < text_.size() && IsBlank(text_[p])) ++p;
         if (p < text_.size() && text_[p] == '(') {
             pos_ = p + 1;
+            bracketed = true;
             return Expression();
         }
         std::string token;
