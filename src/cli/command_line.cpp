@@ -13,13 +13,17 @@ namespace {
 constexpr size_t kOptionHelpColumn = 20;
 constexpr size_t kSummaryColumn = 27;
 
-// `label`, then `text` from `column` on (on the next line when the label is
-// too long), every further line of `text` indented to `column`.
+// A label that reaches this far past the column puts its text on the next line.
+constexpr size_t kLabelOverhang = 12;
+
+// `label`, then `text` from `column` on (two blanks after a label that reaches
+// the column, or the next line for a much longer one), every further line of
+// `text` indented to `column`.
 std::string Columns(const std::string& label, const std::string& text, size_t column) {
     std::string out = label;
     if (label.size() + 2 <= column)
         out.append(column - label.size(), ' ');
-    else if (label.size() > column + 12)
+    else if (label.size() > column + kLabelOverhang)
         out += "\n" + std::string(column, ' ');
     else
         out += "  ";

@@ -11,6 +11,9 @@ namespace {
 
 const char* const kGroundNames[3] = {"free", "perfect", "real"};
 
+// The row's ground kind as an index of kGroundNames.
+int GroundIndex(const ResultRow& row) { return row.groundKind >= 0 && row.groundKind <= 2 ? row.groundKind : 0; }
+
 // A result cell as text: empty when it was not computed.
 std::string Cell(float v, const char* format) {
     if (v == kNotComputed) return "";
@@ -23,7 +26,7 @@ std::string Cell(float v, const char* format) {
 
 void PrintSummary(const CRes& r) {
     const ResultRow& row = r.row(0);
-    const int kind = row.groundKind >= 0 && row.groundKind <= 2 ? row.groundKind : 0;
+    const int kind = GroundIndex(row);
     auto line = [](const std::string& label, const std::string& value) {
         std::printf("%-26s%s\n", (label + ":").c_str(), value.c_str());
     };
@@ -62,9 +65,8 @@ void CellMember(Json& j, const char* key, float v) {
 }  // namespace
 
 void RowJson(Json& j, const ResultRow& row) {
-    const int kind = row.groundKind >= 0 && row.groundKind <= 2 ? row.groundKind : 0;
     CellMember(j, "frequency_mhz", row.frequency);
-    j.Member("ground", kGroundNames[kind]);
+    j.Member("ground", kGroundNames[GroundIndex(row)]);
     CellMember(j, "height_m", row.height);
     CellMember(j, "r_ohm", row.R);
     CellMember(j, "jx_ohm", row.X);
