@@ -19,8 +19,6 @@ class Platform;
 
 namespace kavro::cli {
 
-class Args;
-
 // One medium of --media; unset boundary and height stay kEmpty.
 struct MediumOption {
     double permittivity = 5.0;
@@ -47,18 +45,6 @@ struct CalcOptions {
     bool fixFreeAngle = true;
     std::string savePattern;  // empty: no pattern file
 };
-
-// The options every command that calculates accepts, and their help text.
-extern const std::vector<std::string> kCalcValuedOptions;
-extern const char* const kCalcOptionsHelp;
-// Reads the shared options from `args`; returns 0, or the exit code after
-// printing why (2).
-int ReadCalcOptions(const Args& args, CalcOptions& o, const char* command, const char* usage);
-
-bool ParseDouble(const std::string& text, double& value);
-bool ParseInt(const std::string& text, int& value);
-// "A,B,C" into numbers; false unless there are exactly `n` that parse.
-bool ParseList(const std::string& text, std::vector<double>& values, size_t n);
 
 struct CalcRun {
     std::unique_ptr<AntennaDescription> description = std::make_unique<AntennaDescription>();
