@@ -3,6 +3,7 @@
 // given on the command line. Ctrl-C asks for a stop: the trial under way ends,
 // the best point so far is restored and written out.
 
+#include "cli/calc_options.h"
 #include "cli/commands.h"
 #include "cli/result_output.h"
 
@@ -101,6 +102,7 @@ const Command kOptimiseCommand = {
                      {"--out", "BEST.kva", "write the antenna at the best point"},
                      {"--table", "OUT.kvo", "write the optimisation table with its step history"},
                      {"--log", "", "print the optimiser's log lines"},
+                     BelowGroundOption(),
                      {"--json", "", "print the summary as one JSON object"},
                  }}},
     .notes = "Ctrl-C stops after the trial under way; the best point so far is written out.\n"
@@ -513,6 +515,8 @@ int RunOptimise(const CommandLine& args) {
     const std::vector<std::string> bands = args.Values("--band");
     const std::string out = args.Value("--out"), table = args.Value("--table");
     const bool log = args.Has("--log"), json = args.Has("--json");
+    BelowGround belowGround = BelowGround::Compute;
+    if (int code = ReadBelowGround(args, belowGround)) return code;
     if (tableForm) {
         for (const Option& goal : GoalOptions().options)
             if (args.Has(goal.name))
@@ -566,6 +570,7 @@ int RunOptimise(const CommandLine& args) {
     Outcome outcome;
     for (int i = 0; i < cal->rowCount; ++i) outcome.start.push_back(cal->rows[i].value);
     EngineTrialHost host(engine, *d, g, *result, platform);
+    host.belowGround = belowGround;
     const bool stream = log && !json;
     auto emit = [&](const std::string& line) {
         outcome.log.push_back(line);
@@ -586,6 +591,7 @@ int RunOptimise(const CommandLine& args) {
     std::signal(SIGINT, SIG_DFL);
     outcome.stopped = gStop.load();
     outcome.failure = host.failure;
+    if (host.belowGroundReached && belowGround == BelowGround::Compute) SayBelowGroundComputed(args);
     d->MarkChanged();
 
     bool saved = true;
