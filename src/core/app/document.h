@@ -251,6 +251,7 @@ public:
     bool EditLoadCell(int row, int col, const std::string& text);
     bool SetLoadType(int row, int type);
     // K7 and K9: deletes row `row` of a table, or inserts an empty row before it.
+    // These and the load-type menu repaint the window.
     void DeleteTableRow(FocusTable table, int row);
     void InsertTableRow(FocusTable table, int row);
     // " Параметры реальной земли " accepted with these settings.

@@ -22,15 +22,20 @@ bool MainDocument::EditLoadCell(int row, int col, const std::string& text) {
     return SetLoadCell(*description_, row, col, text);
 }
 
-bool MainDocument::SetLoadType(int row, int type) { return SetLoadTypeAt(*description_, row, type); }
+bool MainDocument::SetLoadType(int row, int type) {
+    if (!SetLoadTypeAt(*description_, row, type)) return false;
+    view_.Refresh();
+    return true;
+}
 
 void MainDocument::DeleteTableRow(FocusTable table, int row) {
     switch (table) {
         case FocusTable::Wires: description_->DeleteWire(row); break;
         case FocusTable::Sources: description_->DeleteSource(row); break;
         case FocusTable::Loads: description_->DeleteLoad(row); break;
-        case FocusTable::None: break;
+        case FocusTable::None: return;
     }
+    view_.Refresh();
 }
 
 void MainDocument::InsertTableRow(FocusTable table, int row) {
@@ -38,8 +43,9 @@ void MainDocument::InsertTableRow(FocusTable table, int row) {
         case FocusTable::Wires: description_->InsertWire(row); break;
         case FocusTable::Sources: description_->InsertSource(row); break;
         case FocusTable::Loads: description_->InsertLoad(row); break;
-        case FocusTable::None: break;
+        case FocusTable::None: return;
     }
+    view_.Refresh();
 }
 
 // The media table lives in the settings, not in the antenna file: the antenna
