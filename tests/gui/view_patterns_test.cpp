@@ -3,7 +3,7 @@
 
 #include "app/antenna_view.h"
 #include "app/document.h"
-#include "main/grid.h"
+#include "widgets/grid.h"
 #include "main/main_wnd.h"
 #include "main/plot_boxes.h"
 #include "main/view_page.h"

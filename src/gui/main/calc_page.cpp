@@ -5,8 +5,8 @@
 #include "app/results_table.h"
 #include "engine/media_dlg.h"
 #include "main/command_map.h"
-#include "main/controls.h"
-#include "main/grid.h"
+#include "widgets/controls.h"
+#include "widgets/grid.h"
 #include "main/run_controller.h"
 #include "results/cres.h"
 

@@ -4,8 +4,8 @@
 #include "app/document.h"
 #include "app/tables.h"
 #include "main/command_map.h"
-#include "main/controls.h"
-#include "main/grid.h"
+#include "widgets/controls.h"
+#include "widgets/grid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "app/help_texts.h"
 #include "engine/export_commands.h"
-#include "main/controls.h"
+#include "widgets/controls.h"
 #include "main/geometry_page.h"
 #include "main/main_wnd.h"
 #include "main/run_controller.h"

@@ -2,9 +2,9 @@
 
 #include "app/availability.h"
 #include "main/calc_page.h"
-#include "main/controls.h"
+#include "widgets/controls.h"
 #include "main/geometry_page.h"
-#include "main/grid.h"
+#include "widgets/grid.h"
 #include "main/patterns_page.h"
 #include "main/run_controller.h"
 #include "main/text_edit_dlg.h"

@@ -61,6 +61,7 @@ public:
     TCalcPage* calcPage() const { return calc_; }
     TPatternsPage* patternsPage() const { return patterns_; }
     RunController& runs() const { return *runs_; }
+    const CommandMap& commands() const { return commands_; }
 
     // Files named on the command line: opened by extension at the first paint.
     void SetStartFiles(const std::vector<std::string>& files) { startFiles_ = files; }

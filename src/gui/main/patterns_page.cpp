@@ -2,7 +2,7 @@
 
 #include "app/document.h"
 #include "main/command_map.h"
-#include "main/controls.h"
+#include "widgets/controls.h"
 #include "main/plot_boxes.h"
 #include "results/cres.h"
 

@@ -4,8 +4,8 @@
 #include "app/availability.h"
 #include "app/document.h"
 #include "main/command_map.h"
-#include "main/controls.h"
-#include "main/grid.h"
+#include "widgets/controls.h"
+#include "widgets/grid.h"
 #include "main/plot_boxes.h"
 #include "model/settings_file.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small builders shared by the main window's pages: editable combo boxes with
+// Small builders shared by the windows and dialogs: editable combo boxes with
 // their lists, labels, track bars, and the text conversions between Qt and core.
 
 #include <QString>
@@ -12,9 +12,6 @@ class QSlider;
 class QWidget;
 
 namespace kavro::gui {
-
-// The band frequencies Freq and DoFreq offer.
-extern const char* const kFrequencyList[31];
 
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string S(const QString& s) { return s.toStdString(); }
