@@ -68,6 +68,7 @@ TMainWnd::TMainWnd(Platform& platform, const Options& options, QWidget* parent)
 TMainWnd::~TMainWnd() {
     // A worker still running uses the document's engine: it ends first.
     delete runs_;
+    runs_ = nullptr;
     while (waitCursors_ > 0) {
         QApplication::restoreOverrideCursor();
         --waitCursors_;
