@@ -1,25 +1,24 @@
 // What the main window's controls change in the document: table cells and
-// rows, the ground media, the view state, the wavelength display and the run
-// flags. The window writes nothing itself; it calls these.
+// rows, the ground media, the view state, the window state and the run flags.
+// The window writes nothing itself; it calls these.
 
 #include "app/availability.h"
 #include "app/document.h"
 #include "app/tables.h"
-#include "model/context.h"
 #include "model/settings_file.h"
 
 namespace kavro {
 
 bool MainDocument::EditWireCell(int row, int col, const std::string& text, bool follow) {
-    return SetWireCell(*description_, row, col, text, follow);
+    return SetWireCell(*description_, row, col, text, follow, units());
 }
 
 bool MainDocument::EditSourceCell(int row, int col, const std::string& text) {
-    return SetSourceCell(*description_, row, col, text);
+    return SetSourceCell(*description_, row, col, text, wavelength());
 }
 
 bool MainDocument::EditLoadCell(int row, int col, const std::string& text) {
-    return SetLoadCell(*description_, row, col, text);
+    return SetLoadCell(*description_, row, col, text, wavelength());
 }
 
 bool MainDocument::SetLoadType(int row, int type) {
@@ -57,9 +56,6 @@ void MainDocument::GroundMediaChanged(const GroundSettings& edited) {
 }
 
 void MainDocument::SetAntennaView(const AntennaViewState& view) { antennaView = view; }
-
-bool MainDocument::wavelengthDisplay() const { return Ctx().wavelengthDisplay; }
-void MainDocument::SetWavelengthDisplay(bool on) { Ctx().wavelengthDisplay = on; }
 
 void MainDocument::SetWindowState(int state) { settings_->windowState = state; }
 

@@ -162,7 +162,7 @@ void TCalcPage::CalTrgBtnClick() {
 
 void TCalcPage::GndSetBtnClick() {
     GroundSettings ground = doc().ground;
-    if (editMedia(window(), ground)) doc().GroundMediaChanged(ground);
+    if (editMedia(window(), ground, doc().wavelength())) doc().GroundMediaChanged(ground);
 }
 
 }  // namespace kavro::gui

@@ -71,8 +71,8 @@ void TGeometryPage::BuildTables() {
     CAlignList& a = align;
     MainDocument& d = doc();
     auto wireSource = GridSource{
-        kWireColumns, [&d] { return WireRowCount(d.description()); }, [](int c) { return WireHeader(c); },
-        [&d](int r, int c) { return WireCell(d.description(), r, c); },
+        kWireColumns, [&d] { return WireRowCount(d.description()); }, [&d](int c) { return WireHeader(c, d.units()); },
+        [&d](int r, int c) { return WireCell(d.description(), r, c, d.units()); },
         [this, &d](int r, int c, const std::string& t) { return d.EditWireCell(r, c, t, ChkWith->isChecked()); }};
     Grid2 = new Grid("Grid2", wireSource, kWireColumnWidths, this);
     a.RegisterGrid(Grid2, {8, 72, 800, 330});
