@@ -15,6 +15,12 @@ inline bool IsNumber(double v) { return std::isfinite(v) && !IsEmpty(v); }
 inline bool HasValue(double v) { return IsNumber(v) && v != 0; }
 // An entry is taken only when it is a number that differs from the current value.
 inline bool Changes(double v, double current) { return IsNumber(v) && v != current; }
+// Stores an entry that changes the field; false (nothing stored) otherwise.
+inline bool TakeEntry(double& field, double v) {
+    if (!Changes(v, field)) return false;
+    field = v;
+    return true;
+}
 // Empty for anything that is not a finite number, so no NaN or infinity is ever shown.
 inline double OrEmpty(double v) { return std::isfinite(v) ? v : kEmpty; }
 // 2·π·F with F in Hz; 0 while the frequency is missing or not above 0.

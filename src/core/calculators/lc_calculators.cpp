@@ -172,26 +172,22 @@ bool EnterTank(TankPage& page, TankField field, double value) {
     if (!TankAccepts(field, value)) return false;
     switch (field) {
     case TankField::Frequency:
-        if (!Changes(value, page.frequency)) return false;
-        page.frequency = value;
+        if (!TakeEntry(page.frequency, value)) return false;
         TankFromReactance(page);
         break;
     case TankField::X:
-        if (!Changes(std::fabs(value), page.x)) return false;
-        page.x = std::fabs(value);
+        if (!TakeEntry(page.x, std::fabs(value))) return false;
         TankFromReactance(page);
         break;
     case TankField::L:
-        if (!Changes(value, page.l)) return false;
-        page.l = value;
+        if (!TakeEntry(page.l, value)) return false;
         if (page.fixFrequency)
             TankFromInductance(page);
         else
             TankToResonance(page);
         break;
     case TankField::C:
-        if (!Changes(value, page.c)) return false;
-        page.c = value;
+        if (!TakeEntry(page.c, value)) return false;
         if (page.fixFrequency)
             TankFromCapacitance(page);
         else
@@ -270,17 +266,10 @@ bool CoilAccepts(CoilField field, double value) {
 }
 
 bool EnterCoil(CoilPage& page, CoilField field, double value) {
-    if (!CoilAccepts(field, value)) return false;
-    double* slot = nullptr;
-    switch (field) {
-    case CoilField::L: slot = &page.l; break;
-    case CoilField::Wire: slot = &page.wire; break;
-    case CoilField::Gap: slot = &page.gap; break;
-    case CoilField::Turns: slot = &page.turns; break;
-    case CoilField::Diameter: slot = &page.diameter; break;
-    }
-    if (!Changes(value, *slot)) return false;
-    *slot = value;
+    // The fields in CoilField order.
+    static constexpr double CoilPage::*kFields[] = {&CoilPage::l, &CoilPage::wire, &CoilPage::gap, &CoilPage::turns,
+                                                    &CoilPage::diameter};
+    if (!CoilAccepts(field, value) || !TakeEntry(page.*kFields[static_cast<int>(field)], value)) return false;
     const bool inductance = page.unknown == CoilUnknown::Inductance;
     switch (field) {
     case CoilField::L:
@@ -338,18 +327,10 @@ bool StubAccepts(const StubPage& page, StubField field, double value) {
 }
 
 bool EnterStub(StubPage& page, StubField field, double value) {
-    if (!StubAccepts(page, field, value)) return false;
-    double* slot = nullptr;
-    switch (field) {
-    case StubField::Frequency: slot = &page.frequency; break;
-    case StubField::K: slot = &page.K; break;
-    case StubField::Zo: slot = &page.Zo; break;
-    case StubField::X: slot = &page.x; break;
-    case StubField::Length: slot = &page.length; break;
-    case StubField::Value: slot = &page.value; break;
-    }
-    if (!Changes(value, *slot)) return false;
-    *slot = value;
+    // The fields in StubField order.
+    static constexpr double StubPage::*kFields[] = {&StubPage::frequency, &StubPage::K,     &StubPage::Zo,
+                                                    &StubPage::x,         &StubPage::length, &StubPage::value};
+    if (!StubAccepts(page, field, value) || !TakeEntry(page.*kFields[static_cast<int>(field)], value)) return false;
     if (field == StubField::X)
         StubFromReactance(page);
     else if (field == StubField::Length)

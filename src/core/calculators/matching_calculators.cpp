@@ -61,6 +61,24 @@ double SectionsSwr(const LinePage& p, double l1, double l2) {
     return Comparable(SwrOf(z.R, z.X, p.ri2, 0));
 }
 
+// Both lengths equal to from + i·step (i = 0..n, at most 0.5): keeps the lowest SWR
+// in best and bestT; stops when the SWR rises while the best is below stopBelow.
+void ScanEqualLengths(const LinePage& p, double from, double step, int n, double stopBelow, double& best,
+                      double& bestT) {
+    double prev = kSwrNone * 10;
+    for (int i = 0; i <= n; ++i) {
+        double t = std::min(0.5, from + i * step);
+        double s = SectionsSwr(p, t, t);
+        if (s < best) {
+            best = s;
+            bestT = t;
+        } else if (s > prev && best < stopBelow) {
+            break;
+        }
+        prev = s;
+    }
+}
+
 // Walks one length away from `start` in steps of 0.0001 (within 0..0.5) while the
 // SWR keeps falling below `best`; returns the best position.
 double WalkWhileFalling(double start, double& best, const auto& swrAt) {
@@ -92,16 +110,10 @@ bool LMatchAccepts(LMatchField field, double value) {
 }
 
 bool EnterLMatch(LMatchPage& page, LMatchField field, double value) {
-    if (!LMatchAccepts(field, value)) return false;
-    double* slot = nullptr;
-    switch (field) {
-    case LMatchField::Frequency: slot = &page.frequency; break;
-    case LMatchField::Ra: slot = &page.ra; break;
-    case LMatchField::Xa: slot = &page.xa; break;
-    case LMatchField::Rf: slot = &page.rf; break;
-    }
-    if (!Changes(value, *slot)) return false;
-    *slot = value;
+    // The fields in LMatchField order.
+    static constexpr double LMatchPage::*kFields[] = {&LMatchPage::frequency, &LMatchPage::ra, &LMatchPage::xa,
+                                                      &LMatchPage::rf};
+    if (!LMatchAccepts(field, value) || !TakeEntry(page.*kFields[static_cast<int>(field)], value)) return false;
     DesignLMatch(page);
     return true;
 }
@@ -152,25 +164,11 @@ Impedance LineLoadFromInput(Impedance input, double zo, double lengthWl, double 
 }
 
 bool EnterLine(LinePage& page, LineField field, double value) {
-    double* slot = nullptr;
-    switch (field) {
-    case LineField::Ri: slot = &page.ri; break;
-    case LineField::Xi: slot = &page.xi; break;
-    case LineField::RL: slot = &page.rl; break;
-    case LineField::XL: slot = &page.xl; break;
-    case LineField::Zo: slot = &page.zo; break;
-    case LineField::Length: slot = &page.length; break;
-    case LineField::Loss: slot = &page.loss; break;
-    case LineField::RL2: slot = &page.rl2; break;
-    case LineField::XL2: slot = &page.xl2; break;
-    case LineField::Ri2: slot = &page.ri2; break;
-    case LineField::Zo1: slot = &page.zo1; break;
-    case LineField::L1: slot = &page.l1; break;
-    case LineField::Zo2: slot = &page.zo2; break;
-    case LineField::L2: slot = &page.l2; break;
-    }
-    if (!Changes(value, *slot)) return false;
-    *slot = value;
+    // The fields in LineField order.
+    static constexpr double LinePage::*kFields[] = {
+        &LinePage::ri,  &LinePage::xi,  &LinePage::rl,  &LinePage::xl, &LinePage::zo,  &LinePage::length, &LinePage::loss,
+        &LinePage::rl2, &LinePage::xl2, &LinePage::ri2, &LinePage::zo1, &LinePage::l1, &LinePage::zo2,   &LinePage::l2};
+    if (!TakeEntry(page.*kFields[static_cast<int>(field)], value)) return false;
     switch (field) {
     case LineField::Ri:
     case LineField::Xi:
@@ -215,34 +213,11 @@ Impedance LineSectionsInput(const LinePage& page) {
 }
 
 void TuneLineSections(LinePage& page) {
-    // 1. Both lengths equal, coarse.
-    double best = kSwrNone * 10, bestT = 0, prev = best;
-    for (int i = 0; i <= 50; ++i) {
-        double t = i * 0.01;
-        double s = SectionsSwr(page, t, t);
-        if (s < best) {
-            best = s;
-            bestT = t;
-        } else if (s > prev && best < 1.5) {
-            break;
-        }
-        prev = s;
-    }
-    // 2. Both equal, fine, around the coarse best (kept within 0..0.5).
+    // 1. Both lengths equal, coarse; 2. both equal, fine, around the coarse best (within 0..0.5).
+    double best = kSwrNone * 10, bestT = 0;
+    ScanEqualLengths(page, 0, 0.01, 50, 1.5, best, bestT);
     const double lo = std::max(0.0, bestT - 0.01), hi = std::min(0.5, bestT + 0.01);
-    const int steps = static_cast<int>(std::lround((hi - lo) / 0.00001));
-    prev = kSwrNone * 10;
-    for (int i = 0; i <= steps; ++i) {
-        double t = i == steps ? hi : lo + i * 0.00001;
-        double s = SectionsSwr(page, t, t);
-        if (s < best) {
-            best = s;
-            bestT = t;
-        } else if (s > prev && best < 1.05) {
-            break;
-        }
-        prev = s;
-    }
+    ScanEqualLengths(page, lo, 0.00001, static_cast<int>(std::lround((hi - lo) / 0.00001)), 1.05, best, bestT);
     // 3. Each length on its own, a step of 0.0001 at a time.
     double l1 = bestT, l2 = bestT;
     best = SectionsSwr(page, l1, l2);
@@ -303,19 +278,11 @@ bool StubMatchAccepts(StubMatchField field, double value) {
 }
 
 bool EnterStubMatch(StubMatchPage& page, StubMatchField field, double value) {
-    if (!StubMatchAccepts(field, value)) return false;
-    double* slot = nullptr;
-    switch (field) {
-    case StubMatchField::R: slot = &page.r; break;
-    case StubMatchField::X: slot = &page.x; break;
-    case StubMatchField::Zo: slot = &page.zo; break;
-    case StubMatchField::Factor: slot = &page.factor; break;
-    case StubMatchField::Frequency: slot = &page.frequency; break;
-    case StubMatchField::Zi: slot = &page.zi; break;
-    }
-    if (!Changes(value, *slot)) return false;
-    *slot = value;
-    return true;
+    // The fields in StubMatchField order.
+    static constexpr double StubMatchPage::*kFields[] = {&StubMatchPage::r,      &StubMatchPage::x,
+                                                         &StubMatchPage::zo,     &StubMatchPage::factor,
+                                                         &StubMatchPage::frequency, &StubMatchPage::zi};
+    return StubMatchAccepts(field, value) && TakeEntry(page.*kFields[static_cast<int>(field)], value);
 }
 
 void ScanStubMatch(StubMatchPage& page) {
