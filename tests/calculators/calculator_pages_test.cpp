@@ -1,4 +1,5 @@
 #include "calculators/calculator_pages.h"
+#include "results/cres.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,54 @@ CalculatorPages Open(CalculatorOpening opening, double refR = 50) {
     GroundSettings ground;
     ground.refR = refR;
     return OpenCalculators(opening, ProgramSettings{}, ground, 1.0);
+}
+
+TEST(CalculatorPages, OpeningValuesComeFromTheResultsRowOrAFocusedLoad) {
+    AntennaDescription d;
+    d.frequency = 14.05;
+    d.calcFrequency = 0;
+    GroundSettings g;
+    CRes none;
+    CRes res;
+    for (float r : {30.0f, 40.0f}) {  // two calculations: 40 is the latest
+        res.newRow(g);
+        res.newest().R = r;
+        res.newest().X = -r / 2;
+    }
+    Load lc;
+    lc.type = kLoadLC;
+    lc.L() = 2;
+    lc.C() = 100;
+    Load rx;
+    rx.type = kLoadRX;
+    rx.A[0] = 12;
+    rx.B[0] = kEmpty;  // an empty slot counts as 0
+
+    struct Case {
+        const char* what;
+        const CRes* result;
+        int row;
+        const Load* load;
+        double c, l, x, r;
+    };
+    const Case cases[] = {
+        {"selected row", &res, 2, nullptr, 0, 0, -15, 30},
+        {"header row: the latest", &res, 0, nullptr, 0, 0, -20, 40},
+        {"row beyond the results: the latest", &res, 7, nullptr, 0, 0, -20, 40},
+        {"no result", &none, 0, nullptr, 0, 0, 0, 50},
+        {"LC load keeps R of the results", &res, 2, &lc, 100, 2, 0, 30},
+        {"R+jX load", &res, 2, &rx, 0, 0, 0, 12},
+    };
+    for (const Case& c : cases) {
+        CalculatorOpening o = CalculatorOpeningFor(d, *c.result, c.row, c.load);
+        EXPECT_EQ(o.c, c.c) << c.what;
+        EXPECT_EQ(o.l, c.l) << c.what;
+        EXPECT_EQ(o.x, c.x) << c.what;
+        EXPECT_EQ(o.r, c.r) << c.what;
+        EXPECT_EQ(o.frequency, 14.05) << c.what;
+    }
+    d.calcFrequency = 21.2;
+    EXPECT_EQ(CalculatorOpeningFor(d, none, 0, nullptr).frequency, 21.2);
 }
 
 TEST(CalculatorPages, OpensFromAnAntennaImpedance) {

@@ -1,10 +1,48 @@
 #include "calculators/calculator_pages.h"
 
+#include <algorithm>
+
 #include "calculators/entry_rules.h"
+#include "results/cres.h"
 
 namespace kavro {
 
 using namespace calc_detail;
+
+namespace {
+
+// R and X of a results-table row (1 = the latest), when that row was computed.
+bool RowImpedance(const CRes& result, int row, CalculatorOpening& o) {
+    if (row < 1 || row > std::min<int>(result.ringCount, kResultRows)) return false;
+    const ResultRow& r = result.row(row - 1);
+    if (r.R == kNotComputed || r.X == kNotComputed) return false;
+    o.r = r.R;
+    o.x = r.X;
+    return true;
+}
+
+double ZeroIfEmpty(double v) { return IsNumber(v) ? v : 0; }
+
+}  // namespace
+
+CalculatorOpening CalculatorOpeningFor(const AntennaDescription& d, const CRes& result, int resultsRow,
+                                       const Load* focusedLoad) {
+    CalculatorOpening o;
+    o.frequency = d.calcFrequency != 0 ? d.calcFrequency : d.frequency;
+    if (!RowImpedance(result, resultsRow, o) && !RowImpedance(result, 1, o)) {
+        o.r = 50;
+        o.x = 0;
+    }
+    if (focusedLoad && focusedLoad->type == kLoadLC) {
+        o.c = ZeroIfEmpty(focusedLoad->B[0]);
+        o.l = ZeroIfEmpty(focusedLoad->A[0]);
+        o.x = 0;
+    } else if (focusedLoad && focusedLoad->type == kLoadRX) {
+        o.r = ZeroIfEmpty(focusedLoad->A[0]);
+        o.x = ZeroIfEmpty(focusedLoad->B[0]);
+    }
+    return o;
+}
 
 CalculatorPages OpenCalculators(const CalculatorOpening& opening, const ProgramSettings& settings,
                                 const GroundSettings& ground, double wavelength) {

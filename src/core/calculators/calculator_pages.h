@@ -11,6 +11,8 @@
 
 namespace kavro {
 
+class CRes;
+
 enum class CalculatorPage { Tank, Coil, Stub, LMatch, Line1, Line2, Settings };
 
 // What the main window hands over: a capacitance and an inductance (an LC load
@@ -22,6 +24,16 @@ struct CalculatorOpening {
     double r = 50;         // ohm
     double frequency = 0;  // MHz
 };
+
+// What the main window's "Сервис и Установки" command hands over. `resultsRow` is
+// the current row of the results table (0: its header row, meaning the latest
+// result); `focusedLoad` is the load of the loads grid's current row while that
+// grid has the focus on the geometry page, else null. R and X come from that
+// results row, else from the latest result, else 50 and 0; an "LC" load gives
+// its C and L with X = 0, an "R+jX" load its R and X; F is the calculation
+// frequency, or the design frequency when that is 0.
+CalculatorOpening CalculatorOpeningFor(const AntennaDescription& d, const CRes& result, int resultsRow,
+                                       const Load* focusedLoad);
 
 struct CalculatorPages {
     TankPage tank;
