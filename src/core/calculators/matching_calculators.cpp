@@ -231,7 +231,7 @@ void TuneLineSections(LinePage& page) {
 }
 
 std::string LineSwrText(double reference, double r, double x) {
-    // The integer part of the reference, as an unsigned number would print it for positive values.
+    // The integer part of the reference, with its sign should it be negative.
     std::string ref = IsNumber(reference) ? FormatFixed(std::trunc(reference) + 0.0, 0) : std::string();
     return "SWR(" + ref + ")=" + FormatShort3(SwrOf(r, x, reference, 0));
 }
