@@ -268,7 +268,7 @@ TEST_F(MainWndTest, AvailabilityFollowsTheAntenna) {
 
 TEST_F(MainWndTest, FilesOnTheCommandLineOpenAtFirstPaint) {
     const std::string path = Example("dipole.kva");
-    CommandLine c = ParseCommandLine({"-iconic", path});
+    CommandLine c = ParseCommandLine({path}, {});
     ASSERT_EQ(c.files, std::vector<std::string>{path});
     TMainWnd::Options o;
     o.programFolder = dir_;
