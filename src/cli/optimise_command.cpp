@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "model/antenna.h"
 #include "model/antenna_file.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
@@ -151,16 +152,6 @@ std::string ReadArgs(int argc, char** argv, Options& o) {
         return a;
     }
     return std::string();
-}
-
-// A table file by its extension, in any case.
-bool IsTablePath(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == "kvo";
 }
 
 int Usage(const std::string& message) {
@@ -626,7 +617,7 @@ int CmdOptimise(int argc, char** argv) {
     if (!bad.empty()) return Usage("unknown option '" + bad + "'");
     if (o.files.size() != 1) return Usage("expects one table (.kvo) or antenna (.kva) file");
     const std::string file = o.files[0];
-    const bool tableForm = IsTablePath(file);
+    const bool tableForm = FileKindOf(file) == FileKind::OptimisationTable;
     if (tableForm) {
         if (!o.vary.empty() || !o.bands.empty() || o.weights || o.swrLimit || o.gainLimit || o.fbLimit || o.jxLimit ||
             o.match || o.current || o.full || o.percentSteps || o.scan)

@@ -7,6 +7,7 @@
 #include "model/context.h"
 #include "model/cp1251.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/platform.h"
 #include "optimiser/cacal.h"
@@ -134,13 +135,6 @@ void ReadRecord(ByteReader& in, StepRecord& r) {
         v = static_cast<int16_t>(u);
     }
     U16(in, u);
-}
-
-size_t ExtensionStart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
-    return dot;
 }
 
 }  // namespace
@@ -303,16 +297,8 @@ bool LoadOptimisationTable(const std::string& path, AntennaDescription& d, Groun
     return true;
 }
 
-std::string TableAntennaFileName(const std::string& tablePath) {
-    const size_t dot = ExtensionStart(tablePath);
-    return (dot == std::string::npos ? tablePath : tablePath.substr(0, dot)) + ".kva";
-}
+std::string TableAntennaFileName(const std::string& tablePath) { return WithExtension(tablePath, ".kva"); }
 
-std::string ProposedTableFileName(const std::string& antennaPath) {
-    if (antennaPath.empty()) return std::string();
-    const std::string name = FileNameOf(antennaPath);
-    const size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".kvo";
-}
+std::string ProposedTableFileName(const std::string& antennaPath) { return ProposedFileName(antennaPath, ".kvo"); }
 
 }  // namespace kavro

@@ -7,6 +7,7 @@
 #include "model/context.h"
 #include "model/cp1251.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/platform.h"
 #include "results/binary_io.h"
@@ -51,14 +52,6 @@ std::string ReadText(ByteReader& in, size_t field, size_t maxChars) {
     std::string raw;
     in.Field(field, raw);
     return CutUtf8Chars(Cp1251ToUtf8(raw), maxChars);
-}
-
-// The extension of the file-name part, from its last '.', or npos.
-size_t ExtensionStart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
-    return dot;
 }
 
 }  // namespace
@@ -290,16 +283,10 @@ bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSetti
     return true;
 }
 
-std::string PatternAntennaFileName(const std::string& patternPath) {
-    const size_t dot = ExtensionStart(patternPath);
-    return (dot == std::string::npos ? patternPath : patternPath.substr(0, dot)) + ".kva";
-}
+std::string PatternAntennaFileName(const std::string& patternPath) { return WithExtension(patternPath, ".kva"); }
 
 std::string ProposedPatternFileName(const std::string& antennaPath) {
-    if (antennaPath.empty()) return "    ";
-    const std::string name = FileNameOf(antennaPath);
-    const size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".kvb";
+    return antennaPath.empty() ? "    " : ProposedFileName(antennaPath, ".kvb");
 }
 
 }  // namespace kavro
