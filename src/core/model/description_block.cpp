@@ -3,6 +3,7 @@
 #include "model/antenna.h"
 #include "model/binary_io.h"
 #include "model/cp1251.h"
+#include "model/read_ranges.h"
 
 #include <algorithm>
 
@@ -123,7 +124,6 @@ bool ReadDescriptionBlock(ByteReader& in, AntennaDescription& d, GroundSettings&
         in.I32(x.pairCount);
         for (double& v : x.A) in.FiniteF64(v);
         for (double& v : x.B) in.FiniteF64(v);
-        x.pairCount = std::clamp(x.pairCount, 0, kMaxPairs);
     }
     in.I32(d.DM1);
     in.I32(d.DM2);
@@ -164,21 +164,9 @@ bool ReadDescriptionBlock(ByteReader& in, AntennaDescription& d, GroundSettings&
     d.loadCount = loads;
     d.combinedCount = combined;
     for (int i = combined; i < kMaxCombined; ++i) d.combined[i] = CombinedWire();
-    // Values out of range fall back as the antenna file reader's do.
-    d.identicalSources = d.identicalSources != 0 ? 1 : 0;
-    d.loadsEnabled = d.loadsEnabled != 0 ? 1 : 0;
-    if (d.DM1 <= 0) d.DM1 = 400;
-    if (d.DM2 <= 0) d.DM2 = 40;
-    if (!(d.SC > 1 && d.SC <= 3)) d.SC = 2.0;
-    if (d.EC <= 0) d.EC = 1;
-    if (d.HC <= 0 || d.VC <= 0) d.HC = d.VC = 1;
-    for (CombinedWire& c : d.combined)
-        if (c.taper < 0 || c.taper > 3) c.taper = 0;
-    if (g.groundKind < 0 || g.groundKind > 2) g.groundKind = 0;
-    if (g.material < 0 || g.material > 6) g.material = 0;
     g.SetPackedBack(back);
-    g.backAzimuth = std::min<uint16_t>(g.backAzimuth, 359);
-    g.backElevation = std::min<uint16_t>(g.backElevation, 179);
+    // Values out of range fall back as the antenna file reader's do.
+    FallBackOutOfRange(d, g);
     comment = Cp1251ToUtf8(text);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/platform.h"
+#include "model/read_ranges.h"
 #include "optimiser/cacal.h"
 
 #include <memory>
@@ -175,14 +176,14 @@ bool CACal::Load(ByteReader& in) {
     if (bandCount < 1 || bandCount > kMaxBands) return false;
     if (goalMode != 0 && goalMode != 1) return false;
     if (matchMode < 0 || matchMode > 2) return false;
-    firstBandPriority = firstBandPriority != 0 ? 1 : 0;
-    curMinimise = curMinimise != 0 ? 1 : 0;
+    firstBandPriority = AsFlag(firstBandPriority);
+    curMinimise = AsFlag(curMinimise);
 
     in.I32(absSteps);
     in.I32(fastRun);
     if (!in.I32(histCount)) return false;
-    absSteps = absSteps != 0 ? 1 : 0;
-    fastRun = fastRun != 0 ? 1 : 0;
+    absSteps = AsFlag(absSteps);
+    fastRun = AsFlag(fastRun);
     if (histCount < 0 || histCount > kHistorySize) return false;
     history = {};
     histPos = 0;
