@@ -1,7 +1,7 @@
 #include "model/antenna_file.h"
 
 #include "model/file_report.h"
-#include "editing/combined.h"
+#include "model/combined.h"
 #include "model/context.h"
 #include "model/cp1251.h"
 #include "model/file_io.h"
