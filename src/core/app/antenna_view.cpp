@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "model/combined.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,8 +31,7 @@ ViewGeometry ViewGeometryOf(const Engine& engine, const AntennaDescription& copy
         const Wire& w = copy.wires[i];
         const CombinedWire* entry = w.R < 0 ? FindCombined(copy, w.R) : nullptr;
         if (!entry) continue;
-        const std::vector<WirePiece> pieces =
-            SplitCombined({w.X1, w.Y1, w.Z1}, {w.X2, w.Y2, w.Z2}, w.Seg, *entry, lambda, copy.DM2);
+        const std::vector<WirePiece> pieces = SplitCombined(End1(w), End2(w), w.Seg, *entry, lambda, copy.DM2);
         for (size_t j = 0; j + 1 < pieces.size(); ++j) g.joints.push_back(pieces[j].end2);
     }
     return g;
