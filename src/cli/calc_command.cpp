@@ -84,6 +84,8 @@ int CmdCalc(int argc, char** argv) {
 
     const CalcOutcome outcome = RunCalculation(run, platform);
     const bool ok = outcome == CalcOutcome::Done;
+    if (run.belowGroundReached && ok)
+        std::fprintf(stderr, "kavro-cli calc: part of the antenna lies below ground; calculated anyway\n");
     if (options.json) {
         PrintJson(run, options.file, ok, ok ? std::string() : run.reason);
     } else {

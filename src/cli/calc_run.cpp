@@ -1,11 +1,11 @@
 #include "cli/calc_run.h"
 
 #include "cli/options.h"
+#include "engine/calculation.h"
 #include "model/message_format.h"
 #include "model/platform.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 
 namespace kavro::cli {
@@ -182,47 +182,47 @@ void ApplyCalcOptions(const CalcOptions& o, CalcRun& run) {
     run.engine.setReference(o.reference);
 }
 
+namespace {
+
+CalculationParts PartsOf(CalcRun& run) {
+    return CalculationParts{*run.description, run.ground, run.workingCopy, run.engine, *run.result, run.log};
+}
+
+CalcOutcome OutcomeOf(const CalculationOutcome& o) {
+    switch (o.status) {
+        case CalculationStatus::Done: return CalcOutcome::Done;
+        case CalculationStatus::SegmentationFailed:
+        case CalculationStatus::BelowGroundStopped: return CalcOutcome::SegmentationFailed;
+        case CalculationStatus::SolutionFailed: return CalcOutcome::SolutionFailed;
+    }
+    return CalcOutcome::SolutionFailed;
+}
+
+}  // namespace
+
 CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn) {
     run.log.on = logOn;
     run.log.ClearLog();
-    bool infoShown = false;
-    const Segmenter segmenter = [&](AntennaDescription& copy) {
-        bool ok = run.engine.segment(copy, run.ground, run.log, platform);
-        // A failure that is not the last log line was reported in an information box.
-        if (!ok) infoShown = run.log.lines.empty() || run.log.lines.back() != run.engine.failure();
-        return ok;
-    };
-    if (!run.workingCopy.Prepare(*run.description, segmenter, &run.log)) {
-        run.reason = run.engine.failure();
-        if (run.reason.empty() && !run.log.lines.empty()) run.reason = run.log.lines.back();
-        run.reasonShown = infoShown && logOn;
-        return CalcOutcome::SegmentationFailed;
-    }
-    return CalcOutcome::Done;
+    CalculationParts parts = PartsOf(run);
+    const CalculationOutcome o = SegmentWorkingCopy(parts, platform);
+    run.reason = o.reason;
+    run.reasonShown = o.reasonShown && logOn;
+    return OutcomeOf(o);
 }
 
 CalcOutcome RunCalculation(CalcRun& run, Platform& platform) {
-    const CalcOutcome prepared = PrepareRun(run, platform, true);
-    if (prepared != CalcOutcome::Done) return prepared;
-    CRes& result = *run.result;
-    result.newRow(run.ground);
-    ResultRow& row = result.newest();
-    row.groundKind = run.ground.groundKind;
-    row.height = static_cast<float>(run.ground.height);
-    row.backSector = run.ground.PackedBack();
-
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = run.fast ? run.engine.runFast(run.log, result, run.fixFreeAngle)
-                             : run.engine.runFull(run.log, result, run.fixFreeAngle);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    run.log.AppendLog("%.2f(s)", elapsed.count());
-    if (!ok) {
-        run.reason = run.engine.failure();
-        return CalcOutcome::SolutionFailed;
-    }
-    result.antennaName = CutUtf8Chars(run.description->name, 128);
-    result.valid = 1;
-    return CalcOutcome::Done;
+    run.log.ClearLog();
+    CalculationRequest request;
+    request.fast = run.fast;
+    request.fixFreeAngle = run.fixFreeAngle;
+    request.belowGround = run.belowGround;
+    CalculationParts parts = PartsOf(run);
+    const CalculationOutcome o = Calculate(parts, request, platform);
+    run.belowGroundReached = o.belowGround;
+    run.reason = o.reason;
+    run.reasonShown = o.reasonShown;
+    if (o.ok()) run.result->antennaName = CutUtf8Chars(run.description->name, 128);
+    return OutcomeOf(o);
 }
 
 }  // namespace kavro::cli

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "model/antenna.h"
+#include "engine/calculation.h"
 #include "model/context.h"
 #include "results/cres.h"
 
@@ -66,9 +67,14 @@ struct CalcRun {
     WorkingCopy workingCopy;
     Engine engine;
     std::unique_ptr<CRes> result = std::make_unique<CRes>();
-    CalcLog log;
+    ProgramContext context;
+    CalcLog& log = context.log;
     bool fixFreeAngle = true;
     bool fast = false;
+    // A command line cannot ask: an antenna reaching below ground is computed
+    // unless told otherwise, and the command says so.
+    BelowGround belowGround = BelowGround::Compute;
+    bool belowGroundReached = false;
     std::string reason;        // why the run failed
     bool reasonShown = false;  // the reason already went out in an information box
 };
@@ -81,8 +87,9 @@ void ApplyCalcOptions(const CalcOptions& o, CalcRun& run);
 // Prepares the working copy and segments it (log on when `logOn`).
 CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn);
 
-// As the Start command: prepares and segments, adds a result row, runs the
-// full (or fast) calculation and appends the elapsed time to the log.
+// The calculation of the Start command: prepares and segments, settles the
+// below-ground rule, adds a result row, runs the full (or fast) calculation
+// and appends the elapsed time to the log.
 CalcOutcome RunCalculation(CalcRun& run, Platform& platform);
 
 }  // namespace kavro::cli

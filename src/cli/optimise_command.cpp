@@ -5,6 +5,7 @@
 
 #include "cli/result_output.h"
 
+#include "engine/calculation.h"
 #include "engine/engine.h"
 #include "model/antenna.h"
 #include "model/antenna_file.h"
@@ -664,11 +665,7 @@ int CmdOptimise(int argc, char** argv) {
     Engine engine;
     engine.allocateEngine(kDefaultPulseLimit);
     auto result = std::make_unique<CRes>();
-    result->newRow(g);
-    ResultRow& row = result->newest();
-    row.groundKind = g.groundKind;
-    row.height = static_cast<float>(g.height);
-    row.backSector = g.PackedBack();
+    StartResultRow(*result, g);
 
     Outcome outcome;
     for (int i = 0; i < cal->rowCount; ++i) outcome.start.push_back(cal->rows[i].value);

@@ -97,8 +97,9 @@ TEST(ReadRanges, TextAndBlockReadersAgree) {
     Antenna text;
     ResetDescription(*text.d, text.g);
     // Back azimuth 65546 would wrap to 10 in a 16-bit field; it is held at 359.
+    double wavelength = 1.0;
     TextToDescription("X\r\n*\r\n14.05\r\n0,0,-2,1,1,0\r\n0,7\r\n0,3\r\n0,0,1,0\r\n9,20,7,75,65546,200,0\r\n",
-                      *text.d, text.g);
+                      *text.d, text.g, wavelength);
     EXPECT_EQ(text.d->DM1, 400);
     EXPECT_EQ(text.d->HC, 1);
     EXPECT_EQ(text.d->identicalSources, 1);
