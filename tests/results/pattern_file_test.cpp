@@ -7,6 +7,7 @@
 #include "model/platform.h"
 #include "results/cres.h"
 #include "results/pattern_file.h"
+#include "support/cli_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,8 @@ std::string BlockBytes(const CRes& r) {
     return b;
 }
 
-std::string Temp(const char* name) { return testing::TempDir() + "/" + name; }
+// Test programs run in parallel under ctest: scratch names carry the process id.
+std::string Temp(const char* name) { return testing_support::UniqueTemp(name); }
 
 void PutI32(std::string& bytes, size_t at, int32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
 
