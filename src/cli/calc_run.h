@@ -19,8 +19,6 @@ class Platform;
 
 namespace kavro::cli {
 
-class Args;
-
 // One medium of --media; unset boundary and height stay kEmpty.
 struct MediumOption {
     double permittivity = 5.0;
@@ -45,20 +43,9 @@ struct CalcOptions {
     bool fast = false;
     bool json = false;
     bool fixFreeAngle = true;
+    BelowGround belowGround = BelowGround::Compute;
     std::string savePattern;  // empty: no pattern file
 };
-
-// The options every command that calculates accepts, and their help text.
-extern const std::vector<std::string> kCalcValuedOptions;
-extern const char* const kCalcOptionsHelp;
-// Reads the shared options from `args`; returns 0, or the exit code after
-// printing why (2).
-int ReadCalcOptions(const Args& args, CalcOptions& o, const char* command, const char* usage);
-
-bool ParseDouble(const std::string& text, double& value);
-bool ParseInt(const std::string& text, int& value);
-// "A,B,C" into numbers; false unless there are exactly `n` that parse.
-bool ParseList(const std::string& text, std::vector<double>& values, size_t n);
 
 struct CalcRun {
     std::unique_ptr<AntennaDescription> description = std::make_unique<AntennaDescription>();
@@ -79,12 +66,13 @@ struct CalcRun {
     bool reasonShown = false;  // the reason already went out in an information box
 };
 
-enum class CalcOutcome { Done, SegmentationFailed, SolutionFailed };
+enum class CalcOutcome { Done, SegmentationFailed, BelowGround, SolutionFailed };
 
 // Applies the command-line overrides to the loaded antenna.
 void ApplyCalcOptions(const CalcOptions& o, CalcRun& run);
 
-// Prepares the working copy and segments it (log on when `logOn`).
+// Prepares the working copy and segments it (log on when `logOn`), then applies
+// the below-ground rule.
 CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn);
 
 // The calculation of the Start command: prepares and segments, settles the

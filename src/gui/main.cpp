@@ -1,6 +1,7 @@
 // kavro: the desktop program.
 
 #include "app/command_line.h"
+#include "main/calc_page.h"
 #include "main/main_wnd.h"
 #include "main/qt_platform.h"
 #include "model/ini_file.h"
@@ -55,7 +56,7 @@ int Screenshot(kavro::gui::TMainWnd& w, const kavro::CommandLine& c) {
     QApplication::processEvents();
     w.OpenStartFiles();
     if (c.calc) {
-        w.CalTrgBtnClick();
+        w.calcPage()->CalTrgBtnClick();
         w.WaitForRun();
     }
     w.pages()->setCurrentIndex(kavro::ScreenshotPageIndex(c.screenshotPage));

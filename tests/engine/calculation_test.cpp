@@ -49,7 +49,9 @@ TEST(Calculation, BelowGroundRuleOfEachCaller) {
         EXPECT_EQ(o.status, c.status) << static_cast<int>(c.rule);
         EXPECT_TRUE(o.belowGround);
         EXPECT_EQ(!m.platform.shown.empty(), c.asked) << static_cast<int>(c.rule);
-        if (c.asked) EXPECT_EQ(m.platform.shown[0].text, "Часть антенны лежит ниже уровня земли! Увеличить высоту?");
+        if (c.asked) {
+            EXPECT_EQ(m.platform.shown[0].text, "Часть антенны лежит ниже уровня земли! Увеличить высоту?");
+        }
         // A stopped calculation starts no row and leaves nothing valid.
         EXPECT_EQ(m.result.valid, o.ok() ? 1 : 0);
         EXPECT_EQ(m.result.ringCount, o.ok() ? 1 : 0);

@@ -3,7 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/document.h"
-#include "main/grid.h"
+#include "widgets/grid.h"
 #include "main/main_wnd.h"
 #include "model/context.h"
 #include "model/file_io.h"

@@ -7,9 +7,10 @@
 #include "model/platform.h"
 #include "results/cres.h"
 #include "results/pattern_file.h"
-#include "support/cli_runner.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -104,8 +105,10 @@ std::string BlockBytes(const CRes& r) {
     return b;
 }
 
-// Test programs run in parallel under ctest: scratch names carry the process id.
-std::string Temp(const char* name) { return testing_support::UniqueTemp(name); }
+// Every test runs in its own process, possibly beside another: names carry the process id.
+std::string Temp(const char* name) {
+    return testing::TempDir() + "/kavro_" + std::to_string(::getpid()) + "_" + name;
+}
 
 void PutI32(std::string& bytes, size_t at, int32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
 

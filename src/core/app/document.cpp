@@ -245,6 +245,8 @@ void MainDocument::CalcConditionChanged(const MainFields& f) {
     int material = ground.material >= 0 && ground.material < 7 ? ground.material : 0;
     if (f.wireSel != kMaterialNames[material]) differs = true;
     if (differs) d.modified = 1;
+    // The ground kind is taken at once: the height field and the media button follow it.
+    if (f.calcSel >= 0 && f.calcSel <= 2) ground.groundKind = f.calcSel;
 }
 
 // ------------------------------------------------------------------ steps
