@@ -77,8 +77,10 @@ NetworkLoad LoadFromNetwork(const RlcNetwork& n, Load& out) {
     if (!r && (!l || !c || n.parallel)) {
         // A lone coil or capacitor, or an ideal parallel tank.
         out.type = kLoadLC;
-        out.L() = n.L * 1e6;
-        out.C() = n.C * 1e12;
+        // Henries and farads into microhenries and picofarads, without the last-digit
+        // noise of the scaling (what a deck holds has far fewer digits).
+        out.L() = RoundDigits(n.L * 1e6, 15);
+        out.C() = RoundDigits(n.C * 1e12, 15);
         out.Q() = 0;
         return NetworkLoad::Exact;
     }
@@ -101,7 +103,7 @@ bool NetworkOfLoad(const Load& load, RlcNetwork& out) {
     out = RlcNetwork{};
     if (load.type == kLoadLC) {
         if (SlotValue(load.A[1]) != 0) return false;  // Q: a loss that grows with frequency
-        const double L = SlotValue(load.A[0]) * 1e-6, C = SlotValue(load.B[0]) * 1e-12;
+        const double L = SlotValue(load.A[0]) / 1e6, C = SlotValue(load.B[0]) / 1e12;
         if (L == 0 && C == 0) return false;
         out.parallel = L != 0 && C != 0;
         out.L = L;

@@ -50,6 +50,11 @@ public:
         text_ += text;
         return *this;
     }
+    // Text glued to the previous field.
+    Card& Append(const std::string& text) {
+        text_ += text;
+        return *this;
+    }
     const std::string& str() const { return text_; }
 
 private:
@@ -242,7 +247,7 @@ void DeckWriter::Loads() {
                     Warn(nullptr, what + ": L = C = 0, не записана");
                 } else if (L == 0 || C == 0) {
                     // The coil's or capacitor's loss is a resistance in series at this frequency.
-                    Line(body_, card(0) << z.R << L * 1e-6 << C * 1e-12);
+                    Line(body_, card(0) << z.R << L / 1e6 << C / 1e12);
                     Warn(&body_, FormatMessage("%s: потери по добротности записаны сопротивлением %s Ом на частоте "
                                                "%s МГц",
                                                what.c_str(), FormatTrimmed(z.R).c_str(), FormatTrimmed(f).c_str()));
@@ -262,7 +267,7 @@ void DeckWriter::Loads() {
                 Card note("CM");
                 note.Text(what + ": S, A =");
                 for (int k = 0; k < load.pairCount && k < kMaxPairs; ++k) note << value(load.A[k]);
-                note.Text("; B =");
+                note.Append("; B =");
                 for (int k = 0; k < load.pairCount && k < kMaxPairs; ++k) note << value(load.B[k]);
                 Line(head_, note);
                 Warn(&head_, what + ": у S-нагрузки нет RLC-формы, она записана только строкой CM");
