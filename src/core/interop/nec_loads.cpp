@@ -38,7 +38,7 @@ double NonMagneticLoss(double sigma, double D, double a, double f) {
     const double pi = 4 * std::atan(1.0);
     const double mu0 = 4e-7 * pi;
     const double depth = 1 / std::sqrt(pi * f * 1e6 * mu0 * sigma);
-    const double area = depth >= a ? pi * a * a : pi * (a * a - (a - depth) * (a - depth));
+    const double area = depth >= a ? pi * a * a : pi * depth * (2 * a - depth);
     return D / (sigma * area);
 }
 

@@ -168,6 +168,7 @@ private:
     bool Move(const Card& c);
     bool Reflect(const Card& c);
     bool AddWires(const Card& c, size_t count);
+    bool Finite(const Card& c);
     int SegmentTotal() const;
 
     // Sources and loads after the geometry.
@@ -266,7 +267,7 @@ bool DeckReader::Read(std::string_view deck) {
             comments_.push_back(c.text);
         } else if (n == "GW" || n == "GC" || n == "GS" || n == "GM" || n == "GX") {
             if (ge_) return Refuse(line, FormatMessage("карта геометрии %s после карты GE", n.c_str()));
-            if (!Geometry(c)) return false;
+            if (!Geometry(c) || !Finite(c)) return false;
         } else if (n == "GE") {
             if (ge_) return Refuse(line, "вторая карта GE");
             if (!Integral(c, {0})) return false;
@@ -314,6 +315,14 @@ bool DeckReader::Read(std::string_view deck) {
     }
     if (awaitGc_) return Refuse(wires_.back().line, "за проводом GW с радиусом 0 должна идти карта GC");
     if (wires_.empty()) return Refuse(ge_ ? ge_->line : std::max(lastLine_, 1), "в колоде нет проводов (карт GW)");
+    return true;
+}
+
+// Coordinates so large that a length no longer fits in a number.
+bool DeckReader::Finite(const Card& c) {
+    for (const DeckWire& w : wires_)
+        if (!std::isfinite(w.Length()) || !std::isfinite(w.radius))
+            return Refuse(c.line, "координаты или радиус провода вне диапазона чисел");
     return true;
 }
 
@@ -834,6 +843,9 @@ bool DeckReader::Build(AntennaDescription& dOut, GroundSettings& gOut, std::stri
                     load.B[0] = 0;
                 }
             }
+            for (int k = 0; k < kMaxPairs; ++k)
+                if (!std::isfinite(load.A[k]) || !std::isfinite(load.B[k]))
+                    return Refuse(c.line, "значения нагрузки вне диапазона чисел");
             if (d->loadCount >= kMaxLoads) return Refuse(c.line, FormatMessage("больше %d нагрузок", kMaxLoads));
             load.position = positions[i];
             d->loads[d->loadCount++] = load;
