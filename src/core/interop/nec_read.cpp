@@ -179,8 +179,10 @@ private:
     bool Segments(const Card& c, int tag, int from, int to, std::vector<Target>& out);
     double SegmentLength(const Target& t) const;
     void JoinEnds(bool groundContact);
+    // Counts the segments without a pulse, those that share a pulse with an
+    // earlier one, and the places that only a pulse number can name.
     void Place(const std::vector<Target>& targets, std::vector<std::string>& positions, int& unplaced,
-               int& shared);
+               int& shared, int& plain);
 
     std::vector<DeckWire> wires_;
     std::vector<Taper> tapers_;
@@ -214,15 +216,16 @@ bool DeckReader::ParseLine(int line, std::string_view text, Card& card) {
         size_t j = i;
         while (j < rest.size() && !IsSeparator(rest[j])) ++j;
         std::string_view token = rest.substr(i, j - i);
+        const std::string shown = CutUtf8Chars(std::string(token), 32);
         ++field;
         double v = 0;
         switch (ParseField(token, v)) {
             case FieldState::NotNumber:
                 return Refuse(line, FormatMessage("поле %d карты %s не число: %s", field, card.name.c_str(),
-                                                  std::string(token).c_str()));
+                                                  shown.c_str()));
             case FieldState::NotFinite:
                 return Refuse(line, FormatMessage("поле %d карты %s не конечное число: %s", field,
-                                                  card.name.c_str(), std::string(token).c_str()));
+                                                  card.name.c_str(), shown.c_str()));
             case FieldState::Ok:
                 break;
         }
@@ -310,7 +313,11 @@ bool DeckReader::Read(std::string_view deck) {
         } else if (n == "EN") {
             ended = true;
         } else {
-            return Refuse(line, FormatMessage("неизвестная карта %s", n.c_str()));
+            // Named by its first word, which may be longer than a card name.
+            const std::string_view text = std::string_view(raw).substr(start);
+            const size_t word = std::min(text.find_first_of(" \t,"), text.size());
+            return Refuse(line, FormatMessage("неизвестная карта %s",
+                                              CutUtf8Chars(std::string(text.substr(0, word)), 16).c_str()));
         }
     }
     if (awaitGc_) return Refuse(wires_.back().line, "за проводом GW с радиусом 0 должна идти карта GC");
@@ -566,9 +573,9 @@ void DeckReader::JoinEnds(bool groundContact) {
 // Puts each target segment on its pulse; `positions` gets one text per placed
 // segment (empty for a segment without a pulse).
 void DeckReader::Place(const std::vector<Target>& targets, std::vector<std::string>& positions, int& unplaced,
-                       int& shared) {
+                       int& shared, int& plain) {
     positions.clear();
-    unplaced = shared = 0;
+    unplaced = shared = plain = 0;
     std::vector<int> used;
     for (const Target& t : targets) {
         const NecRun& run = runs_[t.wire];
@@ -582,6 +589,7 @@ void DeckReader::Place(const std::vector<Target>& targets, std::vector<std::stri
         if (std::find(used.begin(), used.end(), pulse) != used.end()) ++shared;
         used.push_back(pulse);
         positions.push_back(PositionTextOf(*scratch_, engine_.state(), pulse));
+        if (positions.back()[0] != 'w') ++plain;
     }
 }
 
@@ -764,8 +772,9 @@ bool DeckReader::Build(AntennaDescription& dOut, GroundSettings& gOut, std::stri
         std::vector<Target> targets;
         if (!Segments(c, c.I(1), segment, segment, targets)) return false;
         std::vector<std::string> positions;
-        int unplaced = 0, shared = 0;
-        Place(targets, positions, unplaced, shared);
+        int unplaced = 0, shared = 0, plain = 0;
+        Place(targets, positions, unplaced, shared, plain);
+        if (plain > 0) Warn(c.line, "место источника записано номером импульса: оно не следует за проводом");
         if (unplaced > 0) {
             Warn(c.line, "источник пропущен: у этого сегмента нет точки для источника");
             continue;
@@ -814,8 +823,10 @@ bool DeckReader::Build(AntennaDescription& dOut, GroundSettings& gOut, std::stri
         }
         if (empty) Warn(c.line, "в параллельной нагрузке нет ни одного элемента: она записана как разрыв");
         std::vector<std::string> positions;
-        int unplaced = 0, shared = 0;
-        Place(targets, positions, unplaced, shared);
+        int unplaced = 0, shared = 0, plain = 0;
+        Place(targets, positions, unplaced, shared, plain);
+        if (plain > 0)
+            Warn(c.line, FormatMessage("%d мест нагрузок записано номерами импульсов: они не следуют за проводом", plain));
         for (size_t i = 0; i < targets.size(); ++i) {
             if (positions[i].empty()) continue;
             Load load;
