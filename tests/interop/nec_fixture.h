@@ -54,6 +54,20 @@ struct Antenna {
     }
 };
 
+// Impedance of a load at f MHz, as the engine evaluates it.
+inline std::complex<double> LoadZ(const Load& l, double f) {
+    auto v = [](double x) { return IsEmpty(x) ? 0.0 : x; };
+    if (l.type == kLoadLC) {
+        LoadImpedance z = LcLoadImpedance(v(l.A[0]), v(l.B[0]), v(l.A[1]), f);
+        return {z.R, z.X};
+    }
+    if (l.type == kLoadRX) return {v(l.A[0]), v(l.B[0])};
+    std::array<double, 12> a{}, b{};
+    for (int i = 0; i < l.pairCount; ++i) a[i] = v(l.A[i]), b[i] = v(l.B[i]);
+    LoadImpedance z = RationalLoadImpedance(a, b, l.pairCount, f);
+    return {z.R, z.X};
+}
+
 // Reads a deck written with LF line ends.
 inline NecReadResult Import(const std::string& deck, Antenna& a) { return ReadNecDeck(deck, *a.d, a.g, a.comment); }
 

@@ -255,25 +255,6 @@ TEST(NecRead, WireOnTheGroundWithoutContactIsReported) {
     EXPECT_TRUE(WarnsAbout(r, 2)) << Warnings(r);
 }
 
-// Impedance of a load the way the engine evaluates it.
-cd LoadZ(const Load& l, double f) {
-    auto v = [](double x) { return IsEmpty(x) ? 0.0 : x; };
-    switch (l.type) {
-        case kLoadLC: {
-            LoadImpedance z = LcLoadImpedance(v(l.A[0]), v(l.B[0]), v(l.A[1]), f);
-            return {z.R, z.X};
-        }
-        case kLoadRX:
-            return {v(l.A[0]), v(l.B[0])};
-        default: {
-            std::array<double, 12> a{}, b{};
-            for (int i = 0; i < l.pairCount; ++i) a[i] = v(l.A[i]), b[i] = v(l.B[i]);
-            LoadImpedance z = RationalLoadImpedance(a, b, l.pairCount, f);
-            return {z.R, z.X};
-        }
-    }
-}
-
 TEST(NecRead, LoadsOfEveryTypeOnARangeOfSegments) {
     const double f = 14.0, w = 2 * kPi * f * 1e6;
     const double len = 1.0;  // the wire is 5 m in 5 segments
