@@ -148,6 +148,24 @@ TEST(NecRead, QuarterTurnCopiesMeetExactly) {
     }
 }
 
+TEST(NecRead, RotationIsAboutXThenYThenZThenTheShift) {
+    const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+    struct Case {
+        const char* move;
+        std::array<double, 3> end1;
+    } cases[] = {
+        {"GM 0 0 90 90 0 0 0 0 0", {2, -3, -1}},    // about X first: (1,-3,2), then about Y
+        {"GM 0 0 0 0 30 0 0 0 0", {c - 2 * s, s + 2 * c, 3}},
+        {"GM 0 0 0 0 90 10 20 30 0", {8, 21, 33}},  // turned, then shifted
+    };
+    for (const Case& m : cases) {
+        Antenna a;
+        NecReadResult r = Import(std::string("GW 1 4 1 2 3 1 2 9 0.001\n") + m.move + "\nGE 0\n", a);
+        ASSERT_TRUE(r.ok) << r.refusal.text;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(End1(a.d->wires[0])[i], m.end1[i], 1e-12) << m.move;
+    }
+}
+
 TEST(NecRead, MoveFromATagOnLeavesEarlierWires) {
     Antenna a;
     NecReadResult r = Import("GW 1 4 0 0 0 1 0 0 0.001\n"
