@@ -443,6 +443,7 @@ TEST(NecRead, MalformedDecksAreRefusedAndChangeNothing) {
         int line;
     } cases[] = {
         {w + "XX 1 2\n", 2},                                         // unknown card
+        {w + "GA 1 4 1 0 90 0.001\n", 2},                            // a card this program does not build
         {"GW 1 5 0 0 abc 1 0 0 0.001\n", 1},                         // non-numeric field
         {w + "GE 0\nEX 0 2 1 0 1 0\n", 3},                           // missing tag
         {w + "GE 0\nLD 0 9 1 1 10 0 0\n", 3},                        // missing tag
@@ -481,6 +482,10 @@ TEST(NecRead, MalformedDecksAreRefusedAndChangeNothing) {
         EXPECT_EQ(a.g.height, 7);
         EXPECT_EQ(a.comment, "keep\r\n");
     }
+    // An unknown card is named as such before its fields are looked at.
+    Antenna a;
+    NecReadResult r = Import("GW 1 5 0 0 0 1 0 0 0.001\nXY12 abc\n", a);
+    EXPECT_EQ(r.refusal.text, "Строка 2: неизвестная карта XY12");
 }
 
 }  // namespace

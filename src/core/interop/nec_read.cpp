@@ -75,6 +75,16 @@ FieldState ParseField(std::string_view token, double& value) {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
+// The cards this reader knows: read, skipped with a warning, or (RP, XQ) given
+// by every calculation anyway.
+bool IsKnownCard(std::string_view name) {
+    static constexpr const char* kCards[] = {"CM", "CE", "GW", "GC", "GS", "GM", "GX", "GE", "GN", "EX", "LD", "FR",
+                                             "RP", "XQ", "NE", "NH", "PT", "PQ", "KH", "NX", "TL", "NT", "EN"};
+    for (const char* c : kCards)
+        if (name == c) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- geometry
 
 struct Taper {
@@ -203,6 +213,11 @@ bool DeckReader::ParseLine(int line, std::string_view text, Card& card) {
     for (size_t i = 0; i < 2 && i < text.size(); ++i)
         card.name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))));
     std::string_view rest = text.size() > 2 ? text.substr(2) : std::string_view();
+    if (!IsKnownCard(card.name)) {
+        // Named by its first word, which may be longer than a card name.
+        const size_t word = std::min(text.find_first_of(" \t,"), text.size());
+        return Refuse(line, FormatMessage("неизвестная карта %s", CutUtf8Chars(std::string(text.substr(0, word)), 16).c_str()));
+    }
     if (card.name == "CM" || card.name == "CE") {
         if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
         card.text = std::string(rest);
@@ -310,14 +325,8 @@ bool DeckReader::Read(std::string_view deck) {
         } else if (n == "NX") {
             Warn(line, "карта NX: следующая структура колоды не читается");
             ended = true;
-        } else if (n == "EN") {
-            ended = true;
         } else {
-            // Named by its first word, which may be longer than a card name.
-            const std::string_view text = std::string_view(raw).substr(start);
-            const size_t word = std::min(text.find_first_of(" \t,"), text.size());
-            return Refuse(line, FormatMessage("неизвестная карта %s",
-                                              CutUtf8Chars(std::string(text.substr(0, word)), 16).c_str()));
+            ended = true;  // EN
         }
     }
     if (awaitGc_) return Refuse(wires_.back().line, "за проводом GW с радиусом 0 должна идти карта GC");
