@@ -75,7 +75,8 @@ std::pair<int, int> WirePlace(const Antenna& a, const std::string& position) {
 bool ReadKva(const std::string& text, Antenna& a) {
     a.d->Reset();
     a.g.ResetReference();
-    a.comment = TextToDescription(text, *a.d, a.g);
+    double wavelength = WavelengthOf(a.d->frequency);
+    a.comment = TextToDescription(text, *a.d, a.g, wavelength);
     return a.Segment();
 }
 
