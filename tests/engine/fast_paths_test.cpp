@@ -4,6 +4,7 @@
 #include "../../bench/bench_models.h"
 #include "engine_fixture.h"
 
+#include "engine/dense_lu.h"
 #include "model/antenna_file.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/worker_pool.h"
+#include "model/vec3.h"
 
 #include <array>
 #include <cstddef>
@@ -75,9 +76,9 @@ struct NearTableSettings {
     std::string fileName;
     int kind = 0;        // 0 electric (V/m), 1 magnetic (A/m)
     double power = 50;   // W
-    std::array<double, 3> start{0, 0, 0};  // x, y, z (m)
-    std::array<double, 3> step{3, 3, 3};
-    std::array<int, 3> count{5, 5, 5};     // 0, or a step of 0, makes 1
+    Vec3 start{0, 0, 0};  // first grid point (m)
+    Vec3 step{3, 3, 3};   // grid step along x, y, z (m)
+    std::array<int, 3> count{5, 5, 5};  // points along x, y, z; 0, or a step of 0, makes 1
 };
 
 // The angle/gain table: zenith (inner) and azimuth (outer) sweeps in degrees.
@@ -94,8 +95,8 @@ using FarFieldSink = std::function<void(double theta, double phi, const FieldGai
 
 // A piece of a description wire before its segment code is resolved.
 struct WirePiece {
-    std::array<double, 3> end1{};
-    std::array<double, 3> end2{};
+    Vec3 end1{};
+    Vec3 end2{};
     double radius = 0;
     int code = 0;
 };
@@ -103,52 +104,17 @@ struct WirePiece {
 // Splits a wire of the description by a combined-wire entry (pieces from end 1 to
 // end 2, with their segment codes resolved for the automatic rules).
 struct CombinedWire;
-std::vector<WirePiece> SplitCombined(const std::array<double, 3>& end1, const std::array<double, 3>& end2, int seg,
-                                     const CombinedWire& entry, double lambda, int DM2);
-
-// Loss resistance (ohm) of one straight piece of length D and radius a in the
-// given material (1..6) at f MHz; 0 for the ideal material.
-double PieceLossResistance(int material, double D, double a, double f);
-
-// Impedance of an LC load (L in uH, C in pF, quality Q of the coil) at f MHz.
-// `ok` is false when L and C are both 0. An ideal tank at exact resonance is a
-// large finite open circuit.
-struct LoadImpedance {
-    double R = 0, X = 0;
-    bool ok = true;
-};
-LoadImpedance LcLoadImpedance(double L, double C, double Q, double f);
-// Impedance of a rational load sum(a_i s^i) / sum(b_i s^i), s = j 2 pi f 10^6,
-// with n coefficients per row. `ok` is false without coefficients or with a
-// zero denominator.
-LoadImpedance RationalLoadImpedance(const std::array<double, 12>& a, const std::array<double, 12>& b, int n,
-                                    double f);
-// The resistance that stands for an open circuit in the matrix.
-inline constexpr double kOpenCircuitOhms = 1e12;
-
-// Factorises the n x n single-precision matrix (row-major, re and im separate)
-// in place by Gaussian elimination with partial pivoting; pivots[K] (1..n-1)
-// records the exchanged row of step K. Returns 0 on success, else the 1-based
-// step whose pivot was exactly zero.
-int FactorMatrix(float* re, float* im, int n, int* pivots);
-// The same factorisation by column panels: the pivot search and the row
-// exchanges of each panel follow the same rule (largest |element|^2, ties to
-// the later row) and the trailing matrix is updated a panel at a time by a
-// cache-blocked kernel, spread over the pool's threads. Every element is
-// updated by one thread in a fixed order, so the result does not depend on the
-// number of threads. Same return value as FactorMatrix.
-int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool);
-// Solves with a factorised matrix; x holds the right-hand side on entry and the
-// solution on return (1-based, n + 1 entries each).
-void SolveFactored(const float* re, const float* im, int n, const int* pivots, double* xr, double* xi);
+std::vector<WirePiece> SplitCombined(const Vec3& end1, const Vec3& end2, int seg, const CombinedWire& entry,
+                                     double lambda, int DM2);
 
 class Engine {
 public:
     Engine();
 
     // Sets the pulse limit (clamped to 1..8192) and releases the tables of
-    // earlier runs, so the next run segments anew; returns the effective limit.
-    // Nothing is allocated up front: the tables grow with the pulses of a run.
+    // earlier runs, so that the next run segments anew; returns the effective
+    // limit. Nothing is allocated here: the tables grow with the pulses of a
+    // run, and the limit only refuses a segmentation that would pass it.
     int allocateEngine(int maxPulses);
     int maxPulses() const { return s_.maxPulses; }
 
@@ -166,8 +132,6 @@ public:
     bool solve(CalcLog& log, CRes* result);
     // solve, then the current distribution into the result's current table.
     bool computeCurrents(CalcLog& log, CRes& result);
-    // Matrix fill with loads, then the factorisation.
-    bool fillAndFactor(CalcLog& log);
     // The steps of a solution one by one (the benchmarks time them apart):
     // the fill with the loads, the factorisation, and the substitutions with
     // the sources, after which the engine counts as solved.
@@ -221,7 +185,7 @@ public:
     void setPulses(int I, int J) { obsPulse_ = I; srcPulse_ = J; }
     Psi psiVector(double P1, double P2, double P3, int P4, int K);
     Psi psiScalar(double P1, double P2, double P3, int P4, int K);
-    Psi psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
+    Psi psiAt(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
     // Kernel evaluations of the last psi call (0 for a shortcut).
     int lastKernelPoints() const { return lastKernelPoints_; }
     PsiPath lastPsiPath() const { return lastPsiPath_; }
@@ -233,9 +197,9 @@ public:
     int pulseTotal() const { return s_.N; }
     int pointTotal() const { return s_.pointCount; }
     // Break point p (1 .. 2 NW + N) in the description's own frame (height taken off).
-    std::array<double, 3> breakPoint(int p) const;
+    Vec3 breakPoint(int p) const;
     // Break point p as the engine uses it (height included).
-    std::array<double, 3> enginePoint(int p) const;
+    Vec3 enginePoint(int p) const;
 
     const EngineState& state() const { return s_; }
     bool solved() const { return s_.solved; }
@@ -256,7 +220,7 @@ private:
     bool checkSegmentationSettings(const AntennaDescription& d);
     bool expandWires(AntennaDescription& d);
     bool expandPiece(const WirePiece& piece, int sourceWire, const AntennaDescription& d);
-    bool addWorkWire(const std::array<double, 3>& a, const std::array<double, 3>& b, double radius, long long segments,
+    bool addWorkWire(const Vec3& a, const Vec3& b, double radius, long long segments,
                      int sourceWire);
     bool layUniform(const WirePiece& piece, double density, int sourceWire);
     bool taperSum(double dense, double normal, double EC, double SC, double& sum, int& steps);
@@ -270,31 +234,40 @@ private:
     void layBreakPoints(int w, int b0, int e1, int e2);
     bool finishPulses(AntennaDescription& d);
     void resolvePositions(AntennaDescription& d);
+    // The load table: user loads, then one loss load per wire (loads.cpp).
     bool buildLoads(AntennaDescription& d, const GroundSettings& g);
     bool buildSources(AntennaDescription& d);
 
     // Kernel.
-    std::array<double, 3> realPoint(double P) const;
-    Psi psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
+    Vec3 realPoint(double P) const;
+    Psi psiCore(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
     bool wiresTouch(int w1, int w2) const;
 
     // Kernel integral from R1 over [P2, P3] between pulses on wires obsWire and
     // srcWire; touches nothing but `probe`, so threads may share it.
-    Psi psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+    Psi psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                 int srcWire, PsiProbe& probe) const;
     // The same with the fast sine and cosine (within a few units of the last
     // place of a double), for the fast fill.
-    Psi psiEvalFast(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+    Psi psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                     int srcWire, PsiProbe& probe) const;
     // psiEvalFast of two intervals in the vector-potential mode (F5 = 0) from
     // one observation point, with the same values; two far intervals go
     // through the kernel side by side.
-    void psiEvalFastPair(const std::array<double, 3>& R1, const double (&P2)[2], const double (&P3)[2],
+    void psiEvalFastPair(const Vec3& R1, const double (&P2)[2], const double (&P3)[2],
                          const int (&P4)[2], int K, int obsWire, int srcWire, PsiProbe& probe, Psi (&out)[2]) const;
 
-    // Matrix.
+    // The matrix. Sizes the matrix and the pivots to the pulses of the
+    // segmentation, with whatever else the fill needs in the same attempt.
+    bool allocateMatrix(CalcLog& log, const std::function<void()>& alsoAllocate = {});
+    // No infinity or NaN may enter the factorisation.
+    bool checkMatrixFinite(CalcLog& log);
+    // Fill, loads and factorisation in a row.
+    bool fillAndFactor(CalcLog& log);
+    // The literal fill, element by element (matrix_fill_literal.cpp).
     bool fillMatrix(CalcLog& log);
-    // The fast fill (matrix_fill.cpp): the literal fill's elements and copies, in parallel.
+    void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
+    // The fast fill (matrix_fill_fast.cpp): the literal fill's elements and copies, in parallel.
     struct FillRow;
     bool fillMatrixFast(CalcLog& log);
     bool straightPulse(int j) const;
@@ -308,9 +281,8 @@ private:
     WorkerPool& pool();
     // body(task, worker) for every task, on the pool when `parallel`, else here.
     void forEachTask(bool parallel, int count, const std::function<void(int, int)>& body);
-    void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
+    // Loads and wire losses on the diagonal of the filled matrix (loads.cpp).
     void addLoads(CalcLog& log);
-    bool checkMatrixFinite(CalcLog& log);
 
     // Excitation and currents.
     void buildRightHandSide();
@@ -326,7 +298,7 @@ private:
     FieldGains gainsAt(double theta, double phi) const;
     bool solveForField(CalcLog& log);
     // Vector potential of pulse J (image K) at R: real and imaginary parts.
-    void pulsePotential(const std::array<double, 3>& R, int J, int K, double aRe[3], double aIm[3]);
+    void pulsePotential(const Vec3& R, int J, int K, double aRe[3], double aIm[3]);
     double endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const;
 
     float& re(int I, int J) { return s_.matRe[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }

@@ -14,7 +14,7 @@
 // each element is updated by one thread with a fixed sequence of fused
 // operations, so the factors do not depend on the thread count.
 
-#include "engine/engine.h"
+#include "engine/dense_lu.h"
 
 #include <immintrin.h>
 

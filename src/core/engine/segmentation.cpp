@@ -3,6 +3,7 @@
 // sources are resolved against the pulses.
 
 #include "engine/engine.h"
+#include "engine/vector_math.h"
 
 #include "model/antenna.h"
 #include "model/context.h"
@@ -19,8 +20,6 @@ namespace kavro {
 
 namespace {
 
-using Vec = std::array<double, 3>;
-
 // Segment counts are computed in double and clamped here, so a huge wire or
 // density never overflows an int; anything this large fails the pulse limit.
 constexpr long long kCountCap = 1LL << 24;
@@ -31,22 +30,6 @@ long long TruncCount(double x) {
     return static_cast<long long>(x);
 }
 
-double Length(const Vec& a, const Vec& b) {
-    double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// Unit vector from a to b; zero for a zero-length wire (caught later as such).
-Vec Direction(const Vec& a, const Vec& b) {
-    double D = Length(a, b);
-    if (D == 0) return {0, 0, 0};
-    return {(b[0] - a[0]) / D, (b[1] - a[1]) / D, (b[2] - a[2]) / D};
-}
-
-Vec Along(const Vec& start, const Vec& u, double len) {
-    return {start[0] + u[0] * len, start[1] + u[1] * len, start[2] + u[2] * len};
-}
-
 const char* const kMemoryText = "Не хватает памяти для расчета        ";
 
 }  // namespace
@@ -54,10 +37,10 @@ const char* const kMemoryText = "Не хватает памяти для рас�
 // ---------------------------------------------------------------------------
 // Combined wires
 
-std::vector<WirePiece> SplitCombined(const Vec& end1, const Vec& end2, int seg, const CombinedWire& entry,
+std::vector<WirePiece> SplitCombined(const Vec3& end1, const Vec3& end2, int seg, const CombinedWire& entry,
                                      double lambda, int DM2) {
     const double D = Length(end1, end2);
-    const Vec u = Direction(end1, end2);
+    const Vec3 u = Direction(end1, end2);
     const bool fromEnd1 = (entry.taper & 1) != 0;
     const bool uniformJoints = (entry.taper & 2) != 0;
     const auto& L = entry.length;
@@ -173,7 +156,7 @@ std::vector<WirePiece> SplitCombined(const Vec& end1, const Vec& end2, int seg, 
     }
 
     std::vector<WirePiece> pieces(count);
-    Vec start = end1;
+    Vec3 start = end1;
     for (int i = 0; i < count; ++i) {
         WirePiece& p = pieces[i];
         p.end1 = start;
@@ -349,7 +332,7 @@ bool Engine::expandPiece(const WirePiece& piece, int sourceWire, const AntennaDe
     return layTaperBoth(piece, dense, normal, sourceWire, d);
 }
 
-bool Engine::addWorkWire(const Vec& a, const Vec& b, double radius, long long segments, int sourceWire) {
+bool Engine::addWorkWire(const Vec3& a, const Vec3& b, double radius, long long segments, int sourceWire) {
     if (s_.NW >= kMaxWorkWires) return failInfo(kMemoryText);
     WorkWire w;
     w.end1 = a;
@@ -388,7 +371,7 @@ bool Engine::taperSum(double dense, double normal, double EC, double SC, double&
 // Step 5: tapered towards both ends.
 bool Engine::layTaperBoth(const WirePiece& piece, double d, double n, int sourceWire, const AntennaDescription& desc) {
     const double D = Length(piece.end1, piece.end2);
-    const Vec u = Direction(piece.end1, piece.end2);
+    const Vec3 u = Direction(piece.end1, piece.end2);
     const double EC = desc.EC, SC = desc.SC;
     const double lambda = s_.lambda;
     for (;;) {
@@ -404,18 +387,18 @@ bool Engine::layTaperBoth(const WirePiece& piece, double d, double n, int source
             continue;
         }
         double g = r / m;
-        Vec pos = piece.end1;
+        Vec3 pos = piece.end1;
         double t = d;
         for (int step = 0; t > n; ++step) {
             double len = step == 0 ? EC * lambda / t : lambda / t;
-            Vec next = Along(pos, u, len);
+            Vec3 next = Along(pos, u, len);
             if (!addWorkWire(pos, next, piece.radius, step == 0 ? desc.EC : 1, sourceWire)) return false;
             pos = next;
             t = t / SC;
         }
         long long middle = m;
         if (m <= 4 && lambda / n < 0.85 * g) middle = m + 2;
-        Vec next = Along(pos, u, m * g);
+        Vec3 next = Along(pos, u, m * g);
         if (!addWorkWire(pos, next, piece.radius, middle, sourceWire)) return false;
         pos = next;
         t = t * SC;
@@ -434,7 +417,7 @@ bool Engine::layTaperBoth(const WirePiece& piece, double d, double n, int source
 bool Engine::layTaperOne(const WirePiece& piece, bool atEnd1, double d, double n, int sourceWire,
                          const AntennaDescription& desc) {
     const double D = Length(piece.end1, piece.end2);
-    const Vec u = Direction(piece.end1, piece.end2);
+    const Vec3 u = Direction(piece.end1, piece.end2);
     const double EC = desc.EC, SC = desc.SC;
     const double lambda = s_.lambda;
     for (;;) {
@@ -450,19 +433,19 @@ bool Engine::layTaperOne(const WirePiece& piece, bool atEnd1, double d, double n
         }
         long long middle = m;
         if (lambda / desc.DM2 < 0.85 * r / m) middle = m + 1;
-        Vec pos = piece.end1;
+        Vec3 pos = piece.end1;
         if (atEnd1) {
             double t = d;
             for (int step = 0; t > n; ++step) {
                 double len = step == 0 ? EC * lambda / t : lambda / t;
-                Vec next = Along(pos, u, len);
+                Vec3 next = Along(pos, u, len);
                 if (!addWorkWire(pos, next, piece.radius, step == 0 ? desc.EC : 1, sourceWire)) return false;
                 pos = next;
                 t = t / SC;
             }
             return addWorkWire(pos, piece.end2, piece.radius, middle, sourceWire);
         }
-        Vec next = Along(pos, u, r);
+        Vec3 next = Along(pos, u, r);
         if (!addWorkWire(pos, next, piece.radius, middle, sourceWire)) return false;
         pos = next;
         double t = d;
@@ -545,7 +528,7 @@ void Engine::findEndConnections(int w, int& e1, int& e2) {
 void Engine::layBreakPoints(int w, int b0, int e1, int e2) {
     const WorkWire& ww = s_.wires[w];
     const int N = s_.N;
-    auto setPoint = [&](int p, const Vec& v) {
+    auto setPoint = [&](int p, const Vec3& v) {
         s_.X[p] = v[0];
         s_.Y[p] = v[1];
         s_.Z[p] = v[2];
@@ -673,80 +656,6 @@ void Engine::resolvePositions(AntennaDescription& d) {
     const int NS = std::max(1, std::min(d.sourceCount, kMaxSources));
     for (int s = 0; s < NS; ++s) d.sources[s].pulse = ResolvePosition(d, d.sources[s].position);
     for (int l = 0; l < d.loadCount && l < kMaxLoads; ++l) d.loads[l].pulse = ResolvePosition(d, d.loads[l].position);
-}
-
-// Step 11: the load table (user loads, then one loss load per wire).
-bool Engine::buildLoads(AntennaDescription& d, const GroundSettings& g) {
-    CalcLog& log = *log_;
-    const double f = s_.frequency;
-    s_.loads.clear();
-    auto skip = [&](LoadEntry& e, const char* why) {
-        e.skip = true;
-        log.AppendLog("LOAD SKIPPED: %s. (No.%d)", why, e.number);
-    };
-    if (d.loadsEnabled) {
-        for (int i = 0; i < d.loadCount && i < kMaxLoads; ++i) {
-            const Load& load = d.loads[i];
-            LoadEntry e;
-            e.number = i + 1;
-            e.pulse = load.pulse;
-            if (e.pulse > s_.N) return fail(log, "PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
-            if (e.pulse < 0) return fail(log, "PULSE NUMBER IS LESS THAN 1...");
-            switch (load.type) {
-                case kLoadLC: {
-                    LoadImpedance z = LcLoadImpedance(load.A[0], load.B[0], load.A[1], f);
-                    e.R = z.R;
-                    e.X = z.X;
-                    if (!z.ok) skip(e, "L = C = 0");
-                    break;
-                }
-                case kLoadRX:
-                    e.R = load.A[0];
-                    e.X = load.B[0];
-                    break;
-                case kLoadS:
-                    e.n = std::clamp(load.pairCount, 0, kMaxPairs);
-                    for (int k = 0; k < e.n; ++k) {
-                        // An empty slot is no coefficient.
-                        e.a[k] = IsEmpty(load.A[k]) ? 0.0 : load.A[k];
-                        e.b[k] = IsEmpty(load.B[k]) ? 0.0 : load.B[k];
-                    }
-                    if (e.n == 0) skip(e, "NO COEFFICIENTS");
-                    break;
-                default:
-                    skip(e, "UNKNOWN TYPE");
-                    break;
-            }
-            if (!e.skip && e.pulse == 0) skip(e, "NOT ON A PULSE");
-            s_.loads.push_back(e);
-        }
-    }
-    if (g.material >= 1 && g.material <= 6) {
-        for (int i = 0; i < d.wireCount && i < kMaxWires; ++i) {
-            const Wire& w = d.wires[i];
-            if (w.R == 0) continue;
-            LoadEntry e;
-            e.number = static_cast<int>(s_.loads.size()) + 1;
-            e.pulse = w.firstPulse + w.pulseCount / 2;
-            const std::array<double, 3> a{w.X1, w.Y1, w.Z1}, b{w.X2, w.Y2, w.Z2};
-            double R = 0;
-            if (w.R > 0) {
-                R = PieceLossResistance(g.material, Length(a, b), w.R, f);
-            } else {
-                for (int k = 0; k < d.combinedCount && k < kMaxCombined; ++k)
-                    if (d.combined[k].code == w.R) {
-                        for (const WirePiece& p : SplitCombined(a, b, w.Seg, d.combined[k], s_.lambda, d.DM2))
-                            R += PieceLossResistance(g.material, Length(p.end1, p.end2), p.radius, f);
-                        break;
-                    }
-            }
-            e.R = R;
-            e.X = 0;
-            if (e.pulse == 0) skip(e, "NOT ON A PULSE");
-            s_.loads.push_back(e);
-        }
-    }
-    return true;
 }
 
 // Step 11: the source table; at least one source record is always used.
