@@ -8,6 +8,8 @@
 
 namespace kavro {
 
+struct DenseKernels;
+
 // Factorises the n x n matrix in place by Gaussian elimination with partial
 // pivoting; pivots[K] (1..n-1) records the exchanged row of step K. Returns 0
 // on success, else the 1-based step whose pivot was exactly zero.
@@ -18,8 +20,10 @@ int FactorMatrix(float* re, float* im, int n, int* pivots);
 // the later row) and the trailing matrix is updated a panel at a time by a
 // cache-blocked kernel, spread over the pool's threads. Every element is
 // updated by one thread in a fixed order, so the result does not depend on the
-// number of threads. Same return value as FactorMatrix.
+// number of threads. Same return value as FactorMatrix. The kernels are the
+// widest set the processor runs unless a set is given (factor_kernels.h).
 int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool);
+int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels);
 
 // Solves with a factorised matrix; x holds the right-hand side on entry and the
 // solution on return (1-based, n + 1 entries each).
