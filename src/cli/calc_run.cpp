@@ -187,10 +187,11 @@ CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn) {
     run.log.ClearLog();
     bool infoShown = false;
     const Segmenter segmenter = [&](AntennaDescription& copy) {
-        bool ok = run.engine.segment(copy, run.ground, run.log, platform);
-        // A failure that is not the last log line was reported in an information box.
-        if (!ok) infoShown = run.log.lines.empty() || run.log.lines.back() != run.engine.failure();
-        return ok;
+        const SegmentOutcome outcome = run.engine.segment(copy, run.ground, run.log);
+        ShowSegmentBoxes(outcome, platform);
+        // A reason told in an information box is not repeated.
+        infoShown = outcome.kind == SegmentOutcome::Kind::InfoBox;
+        return outcome.ok();
     };
     if (!run.workingCopy.Prepare(*run.description, segmenter, &run.log)) {
         run.reason = run.engine.failure();

@@ -58,7 +58,12 @@ struct EngineFixture {
         g.height = height;
     }
 
-    bool Segment() { return engine.segment(*d, g, log, platform); }
+    // Segments, showing the information boxes on the recording platform.
+    bool Segment() {
+        const SegmentOutcome outcome = engine.segment(*d, g, log);
+        ShowSegmentBoxes(outcome, platform);
+        return outcome.ok();
+    }
     bool Run() {
         if (!Segment()) return false;
         result.newRow(g);

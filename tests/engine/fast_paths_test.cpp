@@ -78,7 +78,6 @@ struct Calc {
     std::unique_ptr<AntennaDescription> d;
     GroundSettings g;
     CalcLog log;
-    RecordingPlatform platform;
     Engine engine;
     CRes result;
 
@@ -87,7 +86,7 @@ struct Calc {
         engine.setThreads(threads);
         engine.setReference(reference);
     }
-    bool Segment() { return engine.segment(*d, g, log, platform); }
+    bool Segment() { return engine.segment(*d, g, log).ok(); }
     bool Run(bool fast = false) {
         if (!Segment()) return false;
         result.newRow(g);

@@ -33,7 +33,9 @@ int MainDocument::SizeEngine(int pulses) { return engine_->allocateEngine(pulses
 bool MainDocument::PrepareWorkingCopy() {
     Engine& engine = *engine_;
     const Segmenter segment = [&](AntennaDescription& copy) {
-        return engine.segment(copy, ground, Ctx().log, platform_);
+        const SegmentOutcome outcome = engine.segment(copy, ground, Ctx().log);
+        ShowSegmentBoxes(outcome, platform_);
+        return outcome.ok();
     };
     bool ok = workingCopy.Prepare(*description_, segment, &Ctx().log);
     if (ok) SetResultValid(false);

@@ -8,6 +8,7 @@
 // tests). Every run receives the log and the result it writes to.
 
 #include "engine/engine_state.h"
+#include "engine/segment_outcome.h"
 #include "engine/worker_pool.h"
 #include "model/vec3.h"
 
@@ -24,7 +25,6 @@ namespace kavro {
 struct AntennaDescription;
 struct GroundSettings;
 struct CalcLog;
-class Platform;
 class CRes;
 
 // The value of one kernel integral, psi = re + j im.
@@ -119,9 +119,9 @@ public:
     int maxPulses() const { return s_.maxPulses; }
 
     // Segments the working copy (wavelength, working wires, junctions, pulses,
-    // positions, loads and sources). False on failure, with the reason in the
-    // log or in an information box.
-    bool segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log, Platform& platform);
+    // positions, loads and sources). A failure is logged, or handed back as
+    // information boxes for the caller to show.
+    SegmentOutcome segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log);
 
     // Copies the real-ground media into the engine (part of the segmentation).
     void copyMediaToEngine(const GroundSettings& g);
@@ -211,10 +211,13 @@ public:
 private:
     // Ends a step with an upper-case log line; always returns false.
     bool fail(CalcLog& log, const std::string& text);
-    // Ends the segmentation with an information box; always returns false.
-    bool failInfo(const std::string& text);
 
-    // Segmentation steps; log_ and platform_ point at the caller's objects meanwhile.
+    // Segmentation steps; log_ and outcome_ point at the caller's log and at
+    // the outcome being built meanwhile.
+    // Ends the segmentation with a log line, or with an information box;
+    // always return false.
+    bool failLine(const std::string& text);
+    bool failInfo(const std::string& text);
     void resetGeometry();
     bool setRunConstants(AntennaDescription& d, const GroundSettings& g);
     bool checkSegmentationSettings(const AntennaDescription& d);
@@ -316,7 +319,7 @@ private:
     PsiPath lastPsiPath_ = PsiPath::Quadrature;
     bool kernelFault_ = false;
     CalcLog* log_ = nullptr;
-    Platform* platform_ = nullptr;
+    SegmentOutcome* outcome_ = nullptr;
 };
 
 }  // namespace kavro

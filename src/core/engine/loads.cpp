@@ -136,8 +136,8 @@ bool Engine::buildLoads(AntennaDescription& d, const GroundSettings& g) {
             LoadEntry e;
             e.number = i + 1;
             e.pulse = load.pulse;
-            if (e.pulse > s_.N) return fail(log, "PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
-            if (e.pulse < 0) return fail(log, "PULSE NUMBER IS LESS THAN 1...");
+            if (e.pulse > s_.N) return failLine("PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
+            if (e.pulse < 0) return failLine("PULSE NUMBER IS LESS THAN 1...");
             switch (load.type) {
                 case kLoadLC: {
                     LoadImpedance z = LcLoadImpedance(load.A[0], load.B[0], load.A[1], f);

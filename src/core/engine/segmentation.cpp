@@ -9,7 +9,6 @@
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
-#include "model/platform.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -171,9 +170,17 @@ std::vector<WirePiece> SplitCombined(const Vec3& end1, const Vec3& end2, int seg
 // ---------------------------------------------------------------------------
 // Segmentation steps
 
+bool Engine::failLine(const std::string& text) {
+    outcome_->kind = SegmentOutcome::Kind::LogLine;
+    outcome_->text = text;
+    return fail(*log_, text);
+}
+
 bool Engine::failInfo(const std::string& text) {
     failure_ = text;
-    if (platform_) platform_->ShowInfo("%s", text.c_str());
+    outcome_->kind = SegmentOutcome::Kind::InfoBox;
+    outcome_->text = text;
+    outcome_->boxes.push_back(text);
     return false;
 }
 
@@ -195,11 +202,12 @@ void Engine::resetGeometry() {
     s_.Pin = 0;
 }
 
-bool Engine::segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log, Platform& platform) {
+SegmentOutcome Engine::segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log) {
     if (log.on) log.ClearLog();
     failure_.clear();
+    SegmentOutcome outcome;
     log_ = &log;
-    platform_ = &platform;
+    outcome_ = &outcome;
     resetGeometry();
     bool ok = setRunConstants(d, g) && checkSegmentationSettings(d) && expandWires(d);
     if (ok) {
@@ -211,10 +219,10 @@ bool Engine::segment(AntennaDescription& d, const GroundSettings& g, CalcLog& lo
         ok = buildLoads(d, g) && buildSources(d);
     }
     log_ = nullptr;
-    platform_ = nullptr;
+    outcome_ = nullptr;
     s_.solved = false;
     s_.segmented = ok;
-    return ok;
+    return outcome;
 }
 
 // Step 1: wavelength and the constants of the run.
@@ -228,7 +236,7 @@ bool Engine::setRunConstants(AntennaDescription& d, const GroundSettings& g) {
         d.calcFrequency = f;
     }
     if (f == 0) f = 299.8;
-    if (!(f > 0) || !std::isfinite(f)) return fail(log, "FREQUENCY IS NOT POSITIVE....");
+    if (!(f > 0) || !std::isfinite(f)) return failLine("FREQUENCY IS NOT POSITIVE....");
     s_.frequency = f;
     s_.lambda = 299.8 / f;
     log.AppendLog("WAVE LENGTH = %f[m]", s_.lambda);
@@ -269,10 +277,9 @@ void Engine::copyMediaToEngine(const GroundSettings& g) {
 
 // The automatic segmentation loops only end for sane settings.
 bool Engine::checkSegmentationSettings(const AntennaDescription& d) {
-    CalcLog& log = *log_;
-    if (d.DM1 < 1 || d.DM2 < 1) return fail(log, "DM1 OR DM2 IS LESS THAN 1....");
-    if (!(d.SC > 1 && d.SC <= 3)) return fail(log, "SC IS OUT OF RANGE (1 < SC <= 3)....");
-    if (d.EC < 1 || d.EC > 127) return fail(log, "EC IS OUT OF RANGE (1..127)....");
+    if (d.DM1 < 1 || d.DM2 < 1) return failLine("DM1 OR DM2 IS LESS THAN 1....");
+    if (!(d.SC > 1 && d.SC <= 3)) return failLine("SC IS OUT OF RANGE (1 < SC <= 3)....");
+    if (d.EC < 1 || d.EC > 127) return failLine("EC IS OUT OF RANGE (1..127)....");
     return true;
 }
 
@@ -303,10 +310,9 @@ bool Engine::expandWires(AntennaDescription& d) {
                 break;
             }
         if (!entry) {
-            std::string text =
-                FormatMessage("R = %s Нет описания этого R (комбин. провода)!", FormatTrimmed(w.R * 1000).c_str());
-            failure_ = text;
-            platform_->ShowInfo("%s", text.c_str());
+            // The wire is told about and laid with the radius's size; the
+            // segmentation fails at the end of the wires.
+            failInfo(FormatMessage("R = %s Нет описания этого R (комбин. провода)!", FormatTrimmed(w.R * 1000).c_str()));
             missingCombined = true;
             whole.radius = -w.R;
             if (!expandPiece(whole, i, d)) return false;
@@ -328,7 +334,7 @@ bool Engine::expandPiece(const WirePiece& piece, int sourceWire, const AntennaDe
     if (c == -3) return layTaperOne(piece, false, d.DM1, d.DM2, sourceWire, d);
     if (c >= -10000) return layTaperBoth(piece, -c, d.DM2, sourceWire, d);
     int dense = SegPairN(c), normal = SegPairM(c);
-    if (dense < 1 || normal < 1) return fail(*log_, FormatMessage("SEGMENT DENSITY IS LESS THAN 1. (No.%d)", sourceWire + 1));
+    if (dense < 1 || normal < 1) return failLine(FormatMessage("SEGMENT DENSITY IS LESS THAN 1. (No.%d)", sourceWire + 1));
     return layTaperBoth(piece, dense, normal, sourceWire, d);
 }
 
@@ -580,16 +586,15 @@ void Engine::layBreakPoints(int w, int b0, int e1, int e2) {
 
 // Step 8: junctions, ground contacts, pulses and break points, wire by wire.
 bool Engine::numberPulses() {
-    CalcLog& log = *log_;
     const int NW = s_.NW;
     for (auto* v : {&s_.CA, &s_.CB, &s_.CG, &s_.S, &s_.A}) v->assign(NW + 1, 0.0);
     for (auto* v : {&s_.N1, &s_.N2, &s_.J1, &s_.J2, &s_.groundMark}) v->assign(NW + 1, 0);
     s_.N = 0;
     for (int w = 1; w <= NW; ++w) {
         WorkWire& ww = s_.wires[w];
-        if (ww.end1 == ww.end2) return fail(log, FormatMessage("ZERO LENGTH WIRE. (No.%d)", w));
+        if (ww.end1 == ww.end2) return failLine(FormatMessage("ZERO LENGTH WIRE. (No.%d)", w));
         if (!(ww.radius > 0) || !std::isfinite(ww.radius))
-            return fail(log, FormatMessage("WIRE RADIUS IS NOT POSITIVE. (No.%d)", w));
+            return failLine(FormatMessage("WIRE RADIUS IS NOT POSITIVE. (No.%d)", w));
         int e1, e2;
         findEndConnections(w, e1, e2);
         const double len = Length(ww.end1, ww.end2);
@@ -604,7 +609,7 @@ bool Engine::numberPulses() {
         long long next = static_cast<long long>(b0) + ww.segments;
         if (e1 == 0) --next;
         if (e2 == 0) --next;
-        if (next > s_.maxPulses) return fail(log, FormatMessage("PULSE NUMBER EXCEEDS DIMENSION (MAX=%d)", s_.maxPulses));
+        if (next > s_.maxPulses) return failLine(FormatMessage("PULSE NUMBER EXCEEDS DIMENSION (MAX=%d)", s_.maxPulses));
         s_.N = static_cast<int>(next);
         s_.N2[w] = (ww.segments == 1 && e2 == 0) ? 0 : s_.N;
 
@@ -628,7 +633,7 @@ bool Engine::numberPulses() {
 // Step 9: pulse totals, open connection codes, pulses per description wire.
 bool Engine::finishPulses(AntennaDescription& d) {
     CalcLog& log = *log_;
-    if (s_.N == 0) return fail(log, "NUMBER OF PULSES IS ZERO....");
+    if (s_.N == 0) return failLine("NUMBER OF PULSES IS ZERO....");
     for (int w = 1; w <= s_.NW; ++w) {
         WorkWire& ww = s_.wires[w];
         if (ww.firstPulse == 0) continue;
@@ -660,14 +665,13 @@ void Engine::resolvePositions(AntennaDescription& d) {
 
 // Step 11: the source table; at least one source record is always used.
 bool Engine::buildSources(AntennaDescription& d) {
-    CalcLog& log = *log_;
     const int NS = std::max(1, std::min(d.sourceCount, kMaxSources));
-    if (NS > s_.maxPulses) return fail(log, "NO. OF SOURCES EXCEEDS DIMENSION ...");
+    if (NS > s_.maxPulses) return failLine("NO. OF SOURCES EXCEEDS DIMENSION ...");
     s_.sources.clear();
     for (int i = 0; i < NS; ++i) {
         const Source& src = d.sources[i];
-        if (src.pulse > s_.N) return fail(log, "PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
-        if (src.pulse < 1) return fail(log, "PULSE NUMBER IS LESS THAN 1...");
+        if (src.pulse > s_.N) return failLine("PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
+        if (src.pulse < 1) return failLine("PULSE NUMBER IS LESS THAN 1...");
         SourceEntry e;
         e.pulse = src.pulse;
         e.Vr = src.voltage * std::cos(src.phase * s_.degree);

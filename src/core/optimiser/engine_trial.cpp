@@ -13,7 +13,11 @@ bool EngineTrialHost::Trial(bool fast) {
     failure.clear();
     log_.on = false;
     log_.ClearLog();
-    const Segmenter segment = [&](AntennaDescription& copy) { return engine_.segment(copy, g_, log_, platform_); };
+    const Segmenter segment = [&](AntennaDescription& copy) {
+        const SegmentOutcome outcome = engine_.segment(copy, g_, log_);
+        ShowSegmentBoxes(outcome, platform_);
+        return outcome.ok();
+    };
     d_.geometryDirty = 0;
     if (!workingCopy_.Prepare(d_, segment, &log_)) {
         failure = engine_.failure().empty() ? "the description was refused" : engine_.failure();
