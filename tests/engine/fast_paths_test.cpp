@@ -125,7 +125,7 @@ TEST(FastFill, ReproducesTheLiteralFillBitForBit) {
     for (const Model& m : FillModels()) {
         for (int threads : {1, 3}) {
             Calc literal(m, 1, true), fast(m, threads, false);
-            fast.engine.setLibraryTrig(true);
+            EngineProbe(fast.engine).setLibraryTrig(true);
             ASSERT_TRUE(literal.Segment() && fast.Segment()) << m.name;
             ASSERT_TRUE(literal.engine.fill(literal.log)) << m.name << literal.engine.failure();
             ASSERT_TRUE(fast.engine.fill(fast.log)) << m.name << fast.engine.failure();

@@ -107,6 +107,8 @@ struct CombinedWire;
 std::vector<WirePiece> SplitCombined(const Vec3& end1, const Vec3& end2, int seg, const CombinedWire& entry,
                                      double lambda, int DM2);
 
+class EngineProbe;
+
 class Engine {
 public:
     Engine();
@@ -149,9 +151,6 @@ public:
     // the yardstick the fast paths are measured and checked against.
     void setReference(bool on) { reference_ = on; }
     bool reference() const { return reference_; }
-    // The fast fill with the library's sine and cosine instead of SinCos: then
-    // it reproduces the literal fill bit for bit (for tests of its copies).
-    void setLibraryTrig(bool on) { libraryTrig_ = on; }
 
     // --- calculation runs (each returns false after a failure logged in upper case) ---
     // computeCurrents, the standard 1-degree pattern run and its summary.
@@ -161,8 +160,6 @@ public:
     // solve, then the current pass into `table` (one record per pulse); the
     // result is not touched.
     bool currentsOnly(CalcLog& log, std::vector<CurrentRecord>& table);
-    // The near-field rows of the grid (CR LF lines).
-    bool nearFieldTable(CalcLog& log, const NearTableSettings& settings, std::string& rows);
     // The angle/gain rows of the sweep (CR LF lines); the result's patterns stay.
     bool farFieldTable(CalcLog& log, const FarTableSettings& settings, std::string& rows);
     // A horizontal pattern at `elevation` degrees with the step of the last
@@ -177,21 +174,9 @@ public:
     // Solves when nothing is solved, then evaluates every direction of `sweep`
     // (azimuth outer, zenith inner) and hands it to `sink`.
     bool farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& sink);
-    // Writes the near-field grid as table rows (CR LF lines).
+    // Solves when nothing is solved, then writes the near-field grid as table
+    // rows (CR LF lines).
     bool nearField(CalcLog& log, const NearTableSettings& settings, std::string& rows);
-
-    // Kernel integrals between the observation pulse I and the source pulse J
-    // set by setPulses. Points are real break-point indices (x.5 is a midpoint).
-    void setPulses(int I, int J) { obsPulse_ = I; srcPulse_ = J; }
-    Psi psiVector(double P1, double P2, double P3, int P4, int K);
-    Psi psiScalar(double P1, double P2, double P3, int P4, int K);
-    Psi psiAt(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
-    // Kernel evaluations of the last psi call (0 for a shortcut).
-    int lastKernelPoints() const { return lastKernelPoints_; }
-    PsiPath lastPsiPath() const { return lastPsiPath_; }
-    // True when a kernel source point coincided with the observation point.
-    bool kernelFault() const { return kernelFault_; }
-    void clearKernelFault() { kernelFault_ = false; }
 
     // Geometry of the last segmentation for the antenna view.
     int pulseTotal() const { return s_.N; }
@@ -209,11 +194,15 @@ public:
     size_t matrixBytes() const;
 
 private:
+    // Tests look at the kernel integrals and switch the fast fill's
+    // trigonometry through it (tests/engine/engine_probe.h).
+    friend class EngineProbe;
+
     // Ends a step with an upper-case log line; always returns false.
     bool fail(CalcLog& log, const std::string& text);
 
-    // Segmentation steps; log_ and outcome_ point at the caller's log and at
-    // the outcome being built meanwhile.
+    // --- segmentation (segmentation.cpp); log_ and outcome_ point at the
+    // caller's log and the outcome being built meanwhile ---
     // Ends the segmentation with a log line, or with an information box;
     // always return false.
     bool failLine(const std::string& text);
@@ -223,8 +212,7 @@ private:
     bool checkSegmentationSettings(const AntennaDescription& d);
     bool expandWires(AntennaDescription& d);
     bool expandPiece(const WirePiece& piece, int sourceWire, const AntennaDescription& d);
-    bool addWorkWire(const Vec3& a, const Vec3& b, double radius, long long segments,
-                     int sourceWire);
+    bool addWorkWire(const Vec3& a, const Vec3& b, double radius, long long segments, int sourceWire);
     bool layUniform(const WirePiece& piece, double density, int sourceWire);
     bool taperSum(double dense, double normal, double EC, double SC, double& sum, int& steps);
     bool layTaperBoth(const WirePiece& piece, double dense, double normal, int sourceWire,
@@ -237,36 +225,44 @@ private:
     void layBreakPoints(int w, int b0, int e1, int e2);
     bool finishPulses(AntennaDescription& d);
     void resolvePositions(AntennaDescription& d);
-    // The load table: user loads, then one loss load per wire (loads.cpp).
-    bool buildLoads(AntennaDescription& d, const GroundSettings& g);
     bool buildSources(AntennaDescription& d);
 
-    // Kernel.
+    // --- loads and wire losses (loads.cpp) ---
+    // The load table of the segmentation: user loads, then one loss load per wire.
+    bool buildLoads(AntennaDescription& d, const GroundSettings& g);
+    // Loads and wire losses on the diagonal of the filled matrix.
+    void addLoads(CalcLog& log);
+
+    // --- kernel integrals (kernel.cpp) ---
+    // Kernel integrals between the observation pulse I and the source pulse J
+    // set by setPulses. Points are real break-point indices (x.5 is a midpoint).
+    void setPulses(int I, int J) { obsPulse_ = I; srcPulse_ = J; }
+    Psi psiVector(double P1, double P2, double P3, int P4, int K);
+    Psi psiScalar(double P1, double P2, double P3, int P4, int K);
+    Psi psiAt(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
     Vec3 realPoint(double P) const;
     Psi psiCore(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
     bool wiresTouch(int w1, int w2) const;
-
     // Kernel integral from R1 over [P2, P3] between pulses on wires obsWire and
     // srcWire; touches nothing but `probe`, so threads may share it.
-    Psi psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
-                int srcWire, PsiProbe& probe) const;
+    Psi psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,
+                PsiProbe& probe) const;
     // The same with the fast sine and cosine (within a few units of the last
     // place of a double), for the fast fill.
-    Psi psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
-                    int srcWire, PsiProbe& probe) const;
+    Psi psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,
+                    PsiProbe& probe) const;
     // psiEvalFast of two intervals in the vector-potential mode (F5 = 0) from
     // one observation point, with the same values; two far intervals go
     // through the kernel side by side.
-    void psiEvalFastPair(const Vec3& R1, const double (&P2)[2], const double (&P3)[2],
-                         const int (&P4)[2], int K, int obsWire, int srcWire, PsiProbe& probe, Psi (&out)[2]) const;
+    void psiEvalFastPair(const Vec3& R1, const double (&P2)[2], const double (&P3)[2], const int (&P4)[2], int K,
+                         int obsWire, int srcWire, PsiProbe& probe, Psi (&out)[2]) const;
 
-    // The matrix. Sizes the matrix and the pivots to the pulses of the
-    // segmentation, with whatever else the fill needs in the same attempt.
+    // --- the matrix ---
+    // Sizes the matrix and the pivots to the pulses of the segmentation, with
+    // whatever else the fill needs in the same attempt (engine.cpp).
     bool allocateMatrix(CalcLog& log, const std::function<void()>& alsoAllocate = {});
-    // No infinity or NaN may enter the factorisation.
+    // No infinity or NaN may enter the factorisation (engine.cpp).
     bool checkMatrixFinite(CalcLog& log);
-    // Fill, loads and factorisation in a row.
-    bool fillAndFactor(CalcLog& log);
     // The literal fill, element by element (matrix_fill_literal.cpp).
     bool fillMatrix(CalcLog& log);
     void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
@@ -280,20 +276,23 @@ private:
                    double& y) const;
     template <typename Copy>
     void forEachCopy(int I, Copy&& copy) const;
+    // Fill, loads and factorisation in a row (engine.cpp).
+    bool fillAndFactor(CalcLog& log);
+
+    // --- threads (engine.cpp) ---
     // The engine's threads, started on first use.
     WorkerPool& pool();
     // body(task, worker) for every task, on the pool when `parallel`, else here.
     void forEachTask(bool parallel, int count, const std::function<void(int, int)>& body);
-    // Loads and wire losses on the diagonal of the filled matrix (loads.cpp).
-    void addLoads(CalcLog& log);
 
-    // Excitation and currents.
+    // --- excitation and currents (excitation.cpp) ---
     void buildRightHandSide();
     bool sourceReport(CalcLog& log, CRes* result);
     // Into the result's current table, or into the export table when it is given.
     void currentPass(CRes* result, std::vector<CurrentRecord>* table);
+    double endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const;
 
-    // Fields.
+    // --- fields (far_field.cpp, near_field.cpp, runs.cpp) ---
     bool patternRun(CalcLog& log, CRes& result, int step, bool fixFreeAngle);
     // Checks the input power and the media and computes the media impedances.
     bool prepareFarField(CalcLog& log);
@@ -302,7 +301,6 @@ private:
     bool solveForField(CalcLog& log);
     // Vector potential of pulse J (image K) at R: real and imaginary parts.
     void pulsePotential(const Vec3& R, int J, int K, double aRe[3], double aIm[3]);
-    double endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const;
 
     float& re(int I, int J) { return s_.matRe[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }
     float& im(int I, int J) { return s_.matIm[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }
@@ -311,13 +309,16 @@ private:
     std::string failure_;
     int threadSetting_ = 0;  // 0: every core
     bool reference_ = false;
+    // The fast fill with the library's sine and cosine instead of SinCos: then
+    // it reproduces the literal fill bit for bit (for tests of its copies).
     bool libraryTrig_ = false;
     std::unique_ptr<WorkerPool> pool_;
     std::vector<uint8_t> straight_;  // per pulse: inside one straight wire (fast fill)
-    int obsPulse_ = 0, srcPulse_ = 0;
+    int obsPulse_ = 0, srcPulse_ = 0;  // the pulses of setPulses
+    // What the last kernel integral of psiVector, psiScalar or psiAt observed.
     int lastKernelPoints_ = 0;
     PsiPath lastPsiPath_ = PsiPath::Quadrature;
-    bool kernelFault_ = false;
+    bool kernelFault_ = false;  // a kernel source point coincided with the observation point
     CalcLog* log_ = nullptr;
     SegmentOutcome* outcome_ = nullptr;
 };

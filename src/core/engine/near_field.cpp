@@ -78,7 +78,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
             for (int ix = 0; ix < count[0]; ++ix) {
                 const Vec3 R0{t.start[0] + ix * t.step[0], t.start[1] + iy * t.step[1], t.start[2] + iz * t.step[2]};
                 Complex F[3];
-                clearKernelFault();
+                kernelFault_ = false;
                 if (!magnetic) {
                     Complex sum[3];
                     for (int J = 1; J <= s_.N; ++J) {
@@ -126,7 +126,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
                     F[1] = D[2][0] - D[0][2];
                     F[2] = D[0][1] - D[1][0];
                 }
-                if (kernelFault())
+                if (kernelFault_)
                     return fail(log, FormatMessage("NEAR FIELD POINT COINCIDES WITH A SOURCE POINT (X=%f, Y=%f, Z=%f)....", R0[0],
                                                    R0[1], R0[2]));
                 for (int c = 0; c < 3; ++c) {
