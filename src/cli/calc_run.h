@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "model/antenna.h"
+#include "engine/calculation.h"
 #include "model/context.h"
 #include "results/cres.h"
 
@@ -17,8 +18,6 @@ class Platform;
 }
 
 namespace kavro::cli {
-
-class Args;
 
 // One medium of --media; unset boundary and height stay kEmpty.
 struct MediumOption {
@@ -47,18 +46,6 @@ struct CalcOptions {
     std::string savePattern;  // empty: no pattern file
 };
 
-// The options every command that calculates accepts, and their help text.
-extern const std::vector<std::string> kCalcValuedOptions;
-extern const char* const kCalcOptionsHelp;
-// Reads the shared options from `args`; returns 0, or the exit code after
-// printing why (2).
-int ReadCalcOptions(const Args& args, CalcOptions& o, const char* command, const char* usage);
-
-bool ParseDouble(const std::string& text, double& value);
-bool ParseInt(const std::string& text, int& value);
-// "A,B,C" into numbers; false unless there are exactly `n` that parse.
-bool ParseList(const std::string& text, std::vector<double>& values, size_t n);
-
 struct CalcRun {
     std::unique_ptr<AntennaDescription> description = std::make_unique<AntennaDescription>();
     GroundSettings ground;
@@ -66,9 +53,14 @@ struct CalcRun {
     WorkingCopy workingCopy;
     Engine engine;
     std::unique_ptr<CRes> result = std::make_unique<CRes>();
-    CalcLog log;
+    ProgramContext context;
+    CalcLog& log = context.log;
     bool fixFreeAngle = true;
     bool fast = false;
+    // A command line cannot ask: an antenna reaching below ground is computed
+    // unless told otherwise, and the command says so.
+    BelowGround belowGround = BelowGround::Compute;
+    bool belowGroundReached = false;
     std::string reason;        // why the run failed
     bool reasonShown = false;  // the reason already went out in an information box
 };
@@ -81,8 +73,9 @@ void ApplyCalcOptions(const CalcOptions& o, CalcRun& run);
 // Prepares the working copy and segments it (log on when `logOn`).
 CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn);
 
-// As the Start command: prepares and segments, adds a result row, runs the
-// full (or fast) calculation and appends the elapsed time to the log.
+// The calculation of the Start command: prepares and segments, settles the
+// below-ground rule, adds a result row, runs the full (or fast) calculation
+// and appends the elapsed time to the log.
 CalcOutcome RunCalculation(CalcRun& run, Platform& platform);
 
 }  // namespace kavro::cli

@@ -1,9 +1,9 @@
 // export: the CSV tables of the currents, the near field and the far-field
 // gains, as the desktop program's table commands write them.
 
+#include "cli/calc_options.h"
 #include "cli/calc_run.h"
 #include "cli/commands.h"
-#include "cli/options.h"
 
 #include "engine/table_export.h"
 #include "model/antenna_file.h"
@@ -16,24 +16,41 @@ namespace kavro::cli {
 
 namespace {
 
-const std::string kUsage = std::string(
-    "usage: kavro-cli export currents|near|far FILE.kva OUT.csv [OPTIONS]\n"
-    "Segments and solves the antenna and writes one CSV table (Windows-1251, CR LF):\n"
-    "  currents   the current of every pulse: wire, pulse, position, real, imaginary,\n"
-    "             magnitude and phase\n"
-    "  near       the electric (or magnetic) field on a grid, scaled to a power\n"
-    "  far        the gains over a grid of zenith and azimuth angles\n") +
-    kCalcOptionsHelp +
-    "near:\n"
-    "  --magnetic          the magnetic field (A/m) instead of the electric field (V/m)\n"
-    "  --power W           transmitter power (default 50)\n"
-    "  --x START,STEP,N    grid along x in metres (default 0,3,5); likewise --y, --z\n"
-    "far:\n"
-    "  --zenith START,STEP,N   zenith angles in degrees (default 0,10,10)\n"
-    "  --azimuth START,STEP,N  azimuths in degrees (default 0,10,36)\n"
-    "A step of 0 (or a count of 0) gives a single value.\n"
-    "Exit code: 0 success, 1 the calculation or the save failed, 2 bad arguments\n"
-    "or an unreadable file.\n";
+int RunExport(const CommandLine& args);
+
+}  // namespace
+
+const Command kExportCommand = {
+    .name = "export",
+    .operands = "currents|near|far FILE.kva OUT.csv [OPTIONS]",
+    .summary = "write the currents, near-field or angle/gain table",
+    .description =
+        "Segments and solves the antenna and writes one CSV table (Windows-1251, CR LF):\n"
+        "  currents   the current of every pulse: wire, pulse, position, real, imaginary,\n"
+        "             magnitude and phase\n"
+        "  near       the electric (or magnetic) field on a grid, scaled to a power\n"
+        "  far        the gains over a grid of zenith and azimuth angles\n",
+    .options = {CalcOptionGroup(),
+                {"near:",
+                 {
+                     {"--magnetic", "", "the magnetic field (A/m) instead of the electric field (V/m)"},
+                     {"--power", "W", "transmitter power (default 50)"},
+                     {"--x", "START,STEP,N", "grid along x in metres (default 0,3,5)"},
+                     {"--y", "START,STEP,N", "grid along y in metres (default 0,3,5)"},
+                     {"--z", "START,STEP,N", "grid along z in metres (default 0,3,5)"},
+                 }},
+                {"far:",
+                 {
+                     {"--zenith", "START,STEP,N", "zenith angles in degrees (default 0,10,10)"},
+                     {"--azimuth", "START,STEP,N", "azimuths in degrees (default 0,10,36)"},
+                 }}},
+    .notes = "A step of 0 (or a count of 0) gives a single value.\n"
+             "Exit code: 0 success, 1 the calculation or the save failed, 2 bad arguments\n"
+             "or an unreadable file.\n",
+    .run = RunExport,
+};
+
+namespace {
 
 // START,STEP,COUNT with a whole count of 0 or more.
 bool ParseAxis(const std::string& text, double& start, double& step, int& count) {
@@ -46,41 +63,34 @@ bool ParseAxis(const std::string& text, double& start, double& step, int& count)
     return true;
 }
 
-}  // namespace
-
-int CmdExport(int argc, char** argv) {
-    std::vector<std::string> valued = kCalcValuedOptions;
-    for (const char* o : {"--power", "--x", "--y", "--z", "--zenith", "--azimuth"}) valued.push_back(o);
-    Args args(argc, argv, valued, {"--magnetic"});
-    const char* usage = kUsage.c_str();
-    if (args.HelpAsked()) return PrintHelp(usage);
-    if (!args.BadOption().empty()) return UsageError("export", "unknown option '" + args.BadOption() + "'", usage);
-    if (args.files.size() != 3) return UsageError("export", "expects a table kind, an antenna file and a CSV file", usage);
-    const std::string kind = args.files[0];
+int RunExport(const CommandLine& args) {
+    const std::vector<std::string>& operands = args.operands();
+    if (operands.size() != 3) return args.UsageError("expects a table kind, an antenna file and a CSV file");
+    const std::string kind = operands[0];
     if (kind != "currents" && kind != "near" && kind != "far")
-        return UsageError("export", "the table kind is currents, near or far", usage);
+        return args.UsageError("the table kind is currents, near or far");
     CalcOptions options;
-    options.file = args.files[1];
-    const std::string out = args.files[2];
-    if (int code = ReadCalcOptions(args, options, "export", usage)) return code;
+    options.file = operands[1];
+    const std::string out = operands[2];
+    if (int code = ReadCalcOptions(args, options)) return code;
 
     NearTableSettings near;
     near.fileName = out;
     near.kind = args.Has("--magnetic") ? 1 : 0;
     if (args.Has("--power") && (!ParseDouble(args.Value("--power"), near.power) || !(near.power >= 0)))
-        return UsageError("export", "--power needs a power of 0 W or more", usage);
+        return args.UsageError("--power needs a power of 0 W or more");
     const char* axes[3] = {"--x", "--y", "--z"};
     for (int c = 0; c < 3; ++c)
         if (args.Has(axes[c]) && !ParseAxis(args.Value(axes[c]), near.start[c], near.step[c], near.count[c]))
-            return UsageError("export", std::string(axes[c]) + " needs START,STEP,COUNT", usage);
+            return args.UsageError(std::string(axes[c]) + " needs START,STEP,COUNT");
     FarTableSettings far;
     far.fileName = out;
     if (args.Has("--zenith") &&
         !ParseAxis(args.Value("--zenith"), far.zenithStart, far.zenithStep, far.zenithCount))
-        return UsageError("export", "--zenith needs START,STEP,COUNT", usage);
+        return args.UsageError("--zenith needs START,STEP,COUNT");
     if (args.Has("--azimuth") &&
         !ParseAxis(args.Value("--azimuth"), far.azimuthStart, far.azimuthStep, far.azimuthCount))
-        return UsageError("export", "--azimuth needs START,STEP,COUNT", usage);
+        return args.UsageError("--azimuth needs START,STEP,COUNT");
 
     ConsolePlatform platform;
     CalcRun run;
@@ -88,7 +98,7 @@ int CmdExport(int argc, char** argv) {
     ApplyCalcOptions(options, run);
     // Exports write nothing to the calculation log.
     if (PrepareRun(run, platform, false) != CalcOutcome::Done) {
-        if (!run.reasonShown) std::fprintf(stderr, "kavro-cli export: segmentation failed: %s\n", run.reason.c_str());
+        if (!run.reasonShown) args.Error("segmentation failed: " + run.reason, 1);
         return 1;
     }
     bool ok = false;
@@ -100,5 +110,7 @@ int CmdExport(int argc, char** argv) {
         ok = ExportFarFieldTable(run.engine, far, platform);
     return ok ? 0 : 1;
 }
+
+}  // namespace
 
 }  // namespace kavro::cli

@@ -1,7 +1,6 @@
 // info and convert: reading and writing antenna files without the desktop program.
 
 #include "cli/commands.h"
-#include "cli/options.h"
 
 #include "model/antenna.h"
 #include "model/antenna_file.h"
@@ -94,42 +93,49 @@ void PrintInfo(const std::string& path, const AntennaDescription& d, const Groun
     }
 }
 
-int CmdInfo(int argc, char** argv) {
-    const char* usage =
-        "usage: kavro-cli info FILE.kva\n"
-        "Prints the name, frequencies, wavelength, wires, sources, loads, combined wires,\n"
-        "stacking, segmentation, ground and reference settings of an antenna file.\n";
-    Args args(argc, argv);
-    if (args.HelpAsked()) return PrintHelp(usage);
-    if (!args.BadOption().empty()) return UsageError("info", "unknown option '" + args.BadOption() + "'", usage);
-    if (args.files.size() != 1) return UsageError("info", "expects one antenna file", usage);
+namespace {
 
+int RunInfo(const CommandLine& args) {
+    if (args.operands().size() != 1) return args.UsageError("expects one antenna file");
+    const std::string& file = args.operands()[0];
     ConsolePlatform platform;
     auto d = std::make_unique<AntennaDescription>();
     GroundSettings g;
     std::string comment;
-    bool ok = LoadAntennaFile(args.files[0], *d, g, comment, platform);
-    if (ok) PrintInfo(args.files[0], *d, g, comment);
+    bool ok = LoadAntennaFile(file, *d, g, comment, platform);
+    if (ok) PrintInfo(file, *d, g, comment);
     return ok ? 0 : 2;
 }
 
-int CmdConvert(int argc, char** argv) {
-    const char* usage =
-        "usage: kavro-cli convert IN.kva OUT.kva\n"
-        "Reads an antenna file and writes it again in the program's own form\n"
-        "(Windows-1251, CR LF). OUT may be IN.\n";
-    Args args(argc, argv);
-    if (args.HelpAsked()) return PrintHelp(usage);
-    if (!args.BadOption().empty()) return UsageError("convert", "unknown option '" + args.BadOption() + "'", usage);
-    if (args.files.size() != 2) return UsageError("convert", "expects an input and an output file", usage);
-
+int RunConvert(const CommandLine& args) {
+    if (args.operands().size() != 2) return args.UsageError("expects an input and an output file");
     ConsolePlatform platform;
     auto d = std::make_unique<AntennaDescription>();
     GroundSettings g;
     std::string comment;
-    if (!LoadAntennaFile(args.files[0], *d, g, comment, platform)) return 2;
-    if (!SaveAntennaFile(args.files[1], *d, g, comment, platform)) return 1;
+    if (!LoadAntennaFile(args.operands()[0], *d, g, comment, platform)) return 2;
+    if (!SaveAntennaFile(args.operands()[1], *d, g, comment, platform)) return 1;
     return 0;
 }
+
+}  // namespace
+
+const Command kInfoCommand = {
+    .name = "info",
+    .operands = "FILE.kva",
+    .summary = "summary of an antenna file",
+    .description = "Prints the name, frequencies, wavelength, wires, sources, loads, combined wires,\n"
+                   "stacking, segmentation, ground and reference settings of an antenna file.\n",
+    .run = RunInfo,
+};
+
+const Command kConvertCommand = {
+    .name = "convert",
+    .operands = "IN.kva OUT.kva",
+    .summary = "read an antenna file and write it again",
+    .description = "Reads an antenna file and writes it again in the program's own form\n"
+                   "(Windows-1251, CR LF). OUT may be IN.\n",
+    .run = RunConvert,
+};
 
 }  // namespace kavro::cli

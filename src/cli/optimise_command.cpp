@@ -3,8 +3,10 @@
 // given on the command line. Ctrl-C asks for a stop: the trial under way ends,
 // the best point so far is restored and written out.
 
+#include "cli/commands.h"
 #include "cli/result_output.h"
 
+#include "engine/calculation.h"
 #include "engine/engine.h"
 #include "model/antenna.h"
 #include "model/antenna_file.h"
@@ -20,138 +22,96 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace kavro::cli {
 
-int CmdOptimise(int argc, char** argv);
+namespace {
+
+int RunOptimise(const CommandLine& args);
+
+// The variables and goals of the antenna form; a table brings its own.
+const OptionGroup& GoalOptions() {
+    static const OptionGroup group = {
+        "",
+        {
+            {.name = "--vary",
+             .value = "VAR",
+             .help = "a variable, KIND:OBJECT:PARAM[:STEP[:MIN:MAX]], objects from 1:\n"
+                     "  wire:N:X1|Y1|Z1|X2|Y2|Z2|R\n"
+                     "  element:N:interval|width|height|length|radius|position|\n"
+                     "            width-all|height-all|length-all\n"
+                     "    (elements are numbered along X, the rearmost first)\n"
+                     "  load:N:first|second\n"
+                     "  polar:N:len-start|len-end|len-mid|az-start|az-end|az-mid|\n"
+                     "          zen-start|zen-end|zen-mid\n"
+                     "  source:N:phase|voltage\n"
+                     "  height[:STEP[:MIN:MAX]]   freq[:STEP[:MIN:MAX]]\n"
+                     "  stack:both|horizontal|vertical[:STEP[:MIN:MAX]]\n"
+                     "an empty field keeps the default step or limits; instead of\n"
+                     "STEP, link=ROW[op CONST] ties the variable to row ROW (1-based,\n"
+                     "in --vary order): 3, -3, 3*2, 3/2, 3+0.5, -3+1 (1 minus row 3),\n"
+                     "3*= (the factor that keeps the current value)",
+             .repeatable = true},
+            {"--weights", "LIST",
+             "gain=G,fb=F,jx=J,swr=S,elev=E,match=M,cur=C, each 0..100;\n"
+             "weights not named are 0 (default gain=50,fb=50,jx=50)"},
+            {"--gain-limit", "X", "acceptable gain maximum in dBi (default 100)"},
+            {"--fb-limit", "X", "acceptable F/B maximum in dB (default 25)"},
+            {"--jx-limit", "X", "acceptable |jX| in ohm (default 0)"},
+            {"--swr-limit", "X", "acceptable SWR, 1 or more (default 1.0)"},
+            {"--match", "MODE", "cap, ind or z:R,X (R or X may be * for not given)"},
+            {"--current", "POS[:min]", "current goal at a position text (default w1c, maximised)"},
+            {.name = "--band",
+             .value = "FREQ",
+             .help = "a band in MHz with the antenna's sources (repeat for up to 10)",
+             .repeatable = true},
+            {"--full", "", "1-degree patterns in every trial (default 2 degrees)"},
+            {"--percent-steps", "", "steps are per cent of the starting value"},
+            {"--scan", "", "no goal: step every variable over its range"},
+        },
+    };
+    return group;
+}
+
+}  // namespace
+
+const Command kOptimiseCommand = {
+    .name = "optimise",
+    .operands = "TABLE.kvo | ANT.kva --vary VAR ... --out BEST.kva",
+    .summary = "run the optimiser on a table or on an antenna",
+    .usage = {"TABLE.kvo [--out BEST.kva] [--table OUT.kvo] [--log] [--json]",
+              "ANT.kva --vary VAR [--vary VAR ...] [--weights LIST]\n"
+              "                 [--gain-limit X] [--fb-limit X] [--jx-limit X] [--swr-limit X] [--match MODE]\n"
+              "                 [--current POS[:min]] [--band FREQ ...] [--full] [--percent-steps] [--scan]\n"
+              "                 --out BEST.kva [--table OUT.kvo] [--log] [--json]"},
+    .description = "Runs the optimiser: a coordinate search that moves the variables one at a time\n"
+                   "towards the best weighted score over up to 10 bands, then restores the best point.\n"
+                   "\n",
+    .options = {GoalOptions(),
+                {"",
+                 {
+                     {"--out", "BEST.kva", "write the antenna at the best point"},
+                     {"--table", "OUT.kvo", "write the optimisation table with its step history"},
+                     {"--log", "", "print the optimiser's log lines"},
+                     {"--json", "", "print the summary as one JSON object"},
+                 }}},
+    .notes = "Ctrl-C stops after the trial under way; the best point so far is written out.\n"
+             "Exit code: 0 finished, 1 a trial or a save failed, 2 bad arguments, a refused\n"
+             "table or an unreadable file, 130 stopped by Ctrl-C.\n",
+    .run = RunOptimise,
+};
 
 namespace {
 
-const char* const kUsage =
-    "usage: kavro-cli optimise TABLE.kvo [--out BEST.kva] [--table OUT.kvo] [--log] [--json]\n"
-    "       kavro-cli optimise ANT.kva --vary VAR [--vary VAR ...] [--weights LIST]\n"
-    "                 [--gain-limit X] [--fb-limit X] [--jx-limit X] [--swr-limit X] [--match MODE]\n"
-    "                 [--current POS[:min]] [--band FREQ ...] [--full] [--percent-steps] [--scan]\n"
-    "                 --out BEST.kva [--table OUT.kvo] [--log] [--json]\n"
-    "Runs the optimiser: a coordinate search that moves the variables one at a time\n"
-    "towards the best weighted score over up to 10 bands, then restores the best point.\n"
-    "\n"
-    "  --vary VAR        a variable, KIND:OBJECT:PARAM[:STEP[:MIN:MAX]], objects from 1:\n"
-    "                      wire:N:X1|Y1|Z1|X2|Y2|Z2|R\n"
-    "                      element:N:interval|width|height|length|radius|position|\n"
-    "                                width-all|height-all|length-all\n"
-    "                        (elements are numbered along X, the rearmost first)\n"
-    "                      load:N:first|second\n"
-    "                      polar:N:len-start|len-end|len-mid|az-start|az-end|az-mid|\n"
-    "                              zen-start|zen-end|zen-mid\n"
-    "                      source:N:phase|voltage\n"
-    "                      height[:STEP[:MIN:MAX]]   freq[:STEP[:MIN:MAX]]\n"
-    "                      stack:both|horizontal|vertical[:STEP[:MIN:MAX]]\n"
-    "                    an empty field keeps the default step or limits; instead of\n"
-    "                    STEP, link=ROW[op CONST] ties the variable to row ROW (1-based,\n"
-    "                    in --vary order): 3, -3, 3*2, 3/2, 3+0.5, -3+1 (1 minus row 3),\n"
-    "                    3*= (the factor that keeps the current value)\n"
-    "  --weights LIST    gain=G,fb=F,jx=J,swr=S,elev=E,match=M,cur=C, each 0..100;\n"
-    "                    weights not named are 0 (default gain=50,fb=50,jx=50)\n"
-    "  --gain-limit X    acceptable gain maximum in dBi (default 100)\n"
-    "  --fb-limit X      acceptable F/B maximum in dB (default 25)\n"
-    "  --jx-limit X      acceptable |jX| in ohm (default 0)\n"
-    "  --swr-limit X     acceptable SWR, 1 or more (default 1.0)\n"
-    "  --match MODE      cap, ind or z:R,X (R or X may be * for not given)\n"
-    "  --current POS[:min]  current goal at a position text (default w1c, maximised)\n"
-    "  --band FREQ       a band in MHz with the antenna's sources (repeat for up to 10)\n"
-    "  --full            1-degree patterns in every trial (default 2 degrees)\n"
-    "  --percent-steps   steps are per cent of the starting value\n"
-    "  --scan            no goal: step every variable over its range\n"
-    "  --out BEST.kva    write the antenna at the best point\n"
-    "  --table OUT.kvo   write the optimisation table with its step history\n"
-    "  --log             print the optimiser's log lines\n"
-    "  --json            print the summary as one JSON object\n"
-    "Ctrl-C stops after the trial under way; the best point so far is written out.\n"
-    "Exit code: 0 finished, 1 a trial or a save failed, 2 bad arguments, a refused\n"
-    "table or an unreadable file, 130 stopped by Ctrl-C.\n";
-
 // ------------------------------------------------------------ arguments
-
-struct Options {
-    std::vector<std::string> files;
-    std::vector<std::string> vary;
-    std::vector<std::string> bands;
-    std::optional<std::string> weights, swrLimit, gainLimit, fbLimit, jxLimit, match, current;
-    std::string out, table;
-    bool log = false, json = false, full = false, percentSteps = false, scan = false, help = false;
-};
-
-const std::vector<std::string> kValued = {"--vary",     "--band",     "--weights",  "--swr-limit", "--gain-limit",
-                                          "--fb-limit", "--jx-limit", "--match",    "--current",   "--out",
-                                          "--table"};
-const std::vector<std::string> kFlags = {"--log", "--json", "--full", "--percent-steps", "--scan"};
-
-// Only arguments starting with "-" are options ("--" ends them); a valued
-// option takes "--name=value" or the next argument. Returns the bad option.
-std::string ReadArgs(int argc, char** argv, Options& o) {
-    bool ended = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (ended || a.empty() || a[0] != '-' || a == "-") {
-            o.files.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            ended = true;
-            continue;
-        }
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-            continue;
-        }
-        std::string name = a, value;
-        const size_t eq = a.find('=');
-        const bool hasValue = eq != std::string::npos;
-        if (hasValue) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-        }
-        if (std::find(kValued.begin(), kValued.end(), name) != kValued.end()) {
-            if (!hasValue) {
-                if (i + 1 >= argc) return name + " (missing value)";
-                value = argv[++i];
-            }
-            if (name == "--vary") o.vary.push_back(value);
-            else if (name == "--band") o.bands.push_back(value);
-            else if (name == "--weights") o.weights = value;
-            else if (name == "--swr-limit") o.swrLimit = value;
-            else if (name == "--gain-limit") o.gainLimit = value;
-            else if (name == "--fb-limit") o.fbLimit = value;
-            else if (name == "--jx-limit") o.jxLimit = value;
-            else if (name == "--match") o.match = value;
-            else if (name == "--current") o.current = value;
-            else if (name == "--out") o.out = value;
-            else if (name == "--table") o.table = value;
-            continue;
-        }
-        if (!hasValue && std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
-            if (name == "--log") o.log = true;
-            else if (name == "--json") o.json = true;
-            else if (name == "--full") o.full = true;
-            else if (name == "--percent-steps") o.percentSteps = true;
-            else if (name == "--scan") o.scan = true;
-            continue;
-        }
-        return a;
-    }
-    return std::string();
-}
 
 // A table file by its extension, in any case.
 bool IsTablePath(const std::string& path) {
@@ -161,44 +121,6 @@ bool IsTablePath(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == "kvo";
-}
-
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "kavro-cli optimise: %s\n", message.c_str());
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-// A plain error about the job's input, without the whole usage.
-int Refuse(const std::string& message) {
-    std::fprintf(stderr, "kavro-cli optimise: %s\n", message.c_str());
-    return 2;
-}
-
-bool Number(const std::string& text, double& v) {
-    const char* b = text.data();
-    const char* e = b + text.size();
-    if (b != e && *b == '+') ++b;
-    auto [p, ec] = std::from_chars(b, e, v);
-    return ec == std::errc() && p == e && b != e && std::isfinite(v);
-}
-
-bool Whole(const std::string& text, long long& n) {
-    const char* b = text.data();
-    const char* e = b + text.size();
-    auto [p, ec] = std::from_chars(b, e, n);
-    return ec == std::errc() && p == e && b != e;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(sep, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
 }
 
 std::string Lower(std::string s) {
@@ -278,9 +200,9 @@ std::string AddVary(CACal& cal, const std::string& varText, VaryRow& out) {
         return "unknown kind '" + f[0] + "' in --vary " + varText +
                " (wire, element, load, polar, source, height, freq or stack)";
     size_t next = 1;
-    long long object = 1;
+    int object = 1;
     if (kind->hasObject) {
-        if (f.size() < 2 || !Whole(f[1], object))
+        if (f.size() < 2 || !ParseInt(f[1], object))
             return "--vary " + varText + ": " + kind->name + " needs an object number";
         const int count = ObjectCount(cal, kind->kind);
         if (object < 1 || object > count)
@@ -321,16 +243,16 @@ std::string AddVary(CACal& cal, const std::string& varText, VaryRow& out) {
     ApplyRowDefaults(cal, row);
     double v = 0;
     if (!rest.empty() && !rest[0].empty()) {
-        if (!Number(rest[0], v) || !(v > 0)) return "--vary " + varText + ": the step must be a number above 0";
+        if (!ParseDouble(rest[0], v) || !(v > 0)) return "--vary " + varText + ": the step must be a number above 0";
         r.stepOrConst = v;
     }
     if (rest.size() == 3) {
         if (!rest[1].empty()) {
-            if (!Number(rest[1], v)) return "--vary " + varText + ": MIN must be a number";
+            if (!ParseDouble(rest[1], v)) return "--vary " + varText + ": MIN must be a number";
             r.minValue = v;
         }
         if (!rest[2].empty()) {
-            if (!Number(rest[2], v)) return "--vary " + varText + ": MAX must be a number";
+            if (!ParseDouble(rest[2], v)) return "--vary " + varText + ": MAX must be a number";
             r.maxValue = v;
         }
         if (!(r.minValue < r.maxValue)) return "--vary " + varText + ": MIN must be below MAX";
@@ -344,10 +266,10 @@ std::string ApplyLink(CACal& cal, const VaryRow& v, const std::string& varText, 
     if (v.link.empty()) return std::string();
     // The master number is the text before the operator, as the link entry reads it.
     const size_t op = v.link.size() > 1 ? v.link.find_first_of("*+-/", 1) : std::string::npos;
-    long long n = 0;
-    if (!Whole(v.link.substr(0, op), n) || n == 0)
+    int n = 0;
+    if (!ParseInt(v.link.substr(0, op), n) || n == 0)
         return "--vary " + varText + ": link=" + v.link + " needs a row number other than 0";
-    const long long m = n < 0 ? -n : n;
+    const long long m = n < 0 ? -static_cast<long long>(n) : n;
     if (m > rows) return "--vary " + varText + ": link to row " + std::to_string(m) + ", but there are " +
                          std::to_string(rows) + " variables";
     if (m - 1 == v.row) return "--vary " + varText + ": a variable cannot be linked to itself";
@@ -355,41 +277,41 @@ std::string ApplyLink(CACal& cal, const VaryRow& v, const std::string& varText, 
     return std::string();
 }
 
-std::string ReadGoals(const Options& o, CACal& cal) {
+std::string ReadGoals(const CommandLine& args, CACal& cal) {
     double v = 0;
-    if (o.weights) {
+    if (args.Has("--weights")) {
         static const char* const names[7] = {"gain", "fb", "jx", "swr", "elev", "match", "cur"};
         std::array<int, 7> w{};
-        for (const std::string& item : Split(*o.weights, ',')) {
+        for (const std::string& item : Split(args.Value("--weights"), ',')) {
             const size_t eq = item.find('=');
             const std::string name = Lower(item.substr(0, eq));
             int k = 0;
             while (k < 7 && name != names[k]) ++k;
-            long long n = 0;
-            if (eq == std::string::npos || k == 7 || !Whole(item.substr(eq + 1), n) || n < 0 || n > 100)
+            int n = 0;
+            if (eq == std::string::npos || k == 7 || !ParseInt(item.substr(eq + 1), n) || n < 0 || n > 100)
                 return "--weights takes gain=G,fb=F,jx=J,swr=S,elev=E,match=M,cur=C with whole numbers 0..100";
-            w[k] = static_cast<int>(n);
+            w[k] = n;
         }
         cal.SetWeights(w);
     }
-    if (o.gainLimit) {
-        if (!Number(*o.gainLimit, v) || !(v > 0)) return "--gain-limit needs a number above 0";
+    if (args.Has("--gain-limit")) {
+        if (!ParseDouble(args.Value("--gain-limit"), v) || !(v > 0)) return "--gain-limit needs a number above 0";
         cal.gainLimit = v;
     }
-    if (o.fbLimit) {
-        if (!Number(*o.fbLimit, v) || !(v > 0)) return "--fb-limit needs a number above 0";
+    if (args.Has("--fb-limit")) {
+        if (!ParseDouble(args.Value("--fb-limit"), v) || !(v > 0)) return "--fb-limit needs a number above 0";
         cal.fbLimit = v;
     }
-    if (o.jxLimit) {
-        if (!Number(*o.jxLimit, v) || !(v >= 0)) return "--jx-limit needs a number of 0 or more";
+    if (args.Has("--jx-limit")) {
+        if (!ParseDouble(args.Value("--jx-limit"), v) || !(v >= 0)) return "--jx-limit needs a number of 0 or more";
         cal.jxLimit = v;
     }
-    if (o.swrLimit) {
-        if (!Number(*o.swrLimit, v) || !(v >= 1)) return "--swr-limit needs a number of 1 or more";
+    if (args.Has("--swr-limit")) {
+        if (!ParseDouble(args.Value("--swr-limit"), v) || !(v >= 1)) return "--swr-limit needs a number of 1 or more";
         cal.swrLimit = v;
     }
-    if (o.match) {
-        const std::string m = Lower(*o.match);
+    if (args.Has("--match")) {
+        const std::string m = Lower(args.Value("--match"));
         if (m == "cap") {
             cal.matchMode = 0;
         } else if (m == "ind") {
@@ -398,8 +320,8 @@ std::string ReadGoals(const Options& o, CACal& cal) {
             const std::vector<std::string> z = Split(m.substr(2), ',');
             if (z.size() != 2) return "--match z:R,X needs two values (* for one not given)";
             double r = kEmpty, x = kEmpty;
-            if (z[0] != "*" && (!Number(z[0], r) || r < 0)) return "--match z:R,X needs R of 0 or more or *";
-            if (z[1] != "*" && !Number(z[1], x)) return "--match z:R,X needs a number or * for X";
+            if (z[0] != "*" && (!ParseDouble(z[0], r) || r < 0)) return "--match z:R,X needs R of 0 or more or *";
+            if (z[1] != "*" && !ParseDouble(z[1], x)) return "--match z:R,X needs a number or * for X";
             cal.matchMode = 2;
             cal.matchR = r;
             cal.matchX = x;
@@ -407,8 +329,8 @@ std::string ReadGoals(const Options& o, CACal& cal) {
             return "--match is cap, ind or z:R,X";
         }
     }
-    if (o.current) {
-        std::string pos = *o.current;
+    if (args.Has("--current")) {
+        std::string pos = args.Value("--current");
         cal.curMinimise = 0;
         const size_t colon = pos.rfind(':');
         if (colon != std::string::npos) {
@@ -421,21 +343,21 @@ std::string ReadGoals(const Options& o, CACal& cal) {
             return "--current needs a position text of 1 to 8 characters";
         cal.curPoint = pos;
     }
-    if (o.full) cal.fastRun = 0;
-    if (o.percentSteps) cal.absSteps = 0;
-    if (o.scan) cal.goalMode = 0;
+    if (args.Has("--full")) cal.fastRun = 0;
+    if (args.Has("--percent-steps")) cal.absSteps = 0;
+    if (args.Has("--scan")) cal.goalMode = 0;
     return std::string();
 }
 
-std::string ReadBands(const Options& o, CACal& cal, const AntennaDescription& d) {
-    if (o.bands.empty()) return std::string();
-    if (o.bands.size() > static_cast<size_t>(kMaxBands)) return "at most 10 bands";
+std::string ReadBands(const std::vector<std::string>& bands, CACal& cal, const AntennaDescription& d) {
+    if (bands.empty()) return std::string();
+    if (bands.size() > static_cast<size_t>(kMaxBands)) return "at most 10 bands";
     if (d.sourceCount > kBandSources) return "--band needs an antenna with at most 4 sources";
     if (d.sourceCount == 0) return "--band needs an antenna with a source";
     cal.bands = {};
-    for (size_t j = 0; j < o.bands.size(); ++j) {
+    for (size_t j = 0; j < bands.size(); ++j) {
         double f = 0;
-        if (!Number(o.bands[j], f) || !(f > 1.5) || !(f < 999999.9))
+        if (!ParseDouble(bands[j], f) || !(f > 1.5) || !(f < 999999.9))
             return "--band needs a frequency above 1.5 MHz";
         cal.bands[j].frequency = f;
         for (int k = 0; k < d.sourceCount; ++k) {
@@ -446,7 +368,7 @@ std::string ReadBands(const Options& o, CACal& cal, const AntennaDescription& d)
             s.phase = d.sources[k].phase;
         }
     }
-    cal.bandCount = static_cast<int32_t>(o.bands.size());
+    cal.bandCount = static_cast<int32_t>(bands.size());
     return std::string();
 }
 
@@ -540,100 +462,65 @@ void PrintText(const CACal& cal, const Outcome& o) {
 
 void PrintJson(const CACal& cal, const Outcome& o, const std::string& file, bool withLog) {
     Json j;
-    j.Begin('{');
-    j.Key("file");
-    j.String(file);
-    j.Key("status");
-    j.String(o.stopped ? "stopped" : o.result == 1 ? "finished" : "failed");
-    if (!o.stopped && o.result == 0) {
-        j.Key("error");
-        j.String(o.failure);
-    }
-    j.Key("trials");
-    j.Int(cal.trialsComputed);
-    j.Key("reused");
-    j.Int(cal.pointsReused);
-    j.Key("bestScore");
+    j.BeginObject();
+    j.Member("file", file);
+    j.Member("status", o.stopped ? "stopped" : o.result == 1 ? "finished" : "failed");
+    if (!o.stopped && o.result == 0) j.Member("error", o.failure);
+    j.Member("trial_count", cal.trialsComputed);
+    j.Member("reused_point_count", cal.pointsReused);
+    j.Key("best_score");
     if (cal.trialsComputed > 0)
         j.Number(cal.bestScore);
     else
         j.Null();
-    j.Key("goal");
-    j.String(cal.GoalSummary());
+    j.Member("goal", cal.GoalSummary());
     j.Key("best");
     if (cal.bestResult.valid) {
-        const ResultRow& r = cal.bestResult.row(0);
-        j.Begin('{');
-        const std::pair<const char*, float> cells[] = {{"frequency", r.frequency}, {"R", r.R},          {"jX", r.X},
-                                                       {"SWR", r.swr},             {"Ga", r.gain},      {"FB", r.frontBack},
-                                                       {"elevation", r.elevation}};
-        for (const auto& [name, v] : cells) {
-            j.Key(name);
-            if (v == kNotComputed)
-                j.Null();
-            else
-                j.Number(static_cast<double>(v));
-        }
-        j.End('}');
+        j.BeginObject();
+        RowJson(j, cal.bestResult.row(0));
+        j.EndObject();
     } else {
         j.Null();
     }
     j.Key("variables");
-    j.Begin('[');
+    j.BeginArray();
     for (int i = 0; i < cal.rowCount; ++i) {
         const VarRow& r = cal.rows[i];
         const KindName* k = KindOf(r.kind);
-        j.Begin('{');
-        j.Key("row");
-        j.Int(i + 1);
-        j.Key("kind");
-        j.String(k ? k->name : "?");
-        if (k && k->hasObject) {
-            j.Key("object");
-            j.Int(r.index + 1);
-        }
-        if (k && !k->params.empty()) {
-            j.Key("param");
-            j.String(ParamName(r));
-        }
-        j.Key("link");
-        j.String(LinkText(r));
-        j.Key("start");
-        j.Number(o.start[i]);
-        j.Key("value");
-        j.Number(r.value);
-        j.End('}');
+        j.BeginObject();
+        j.Member("row", i + 1);
+        j.Member("kind", k ? k->name : "?");
+        if (k && k->hasObject) j.Member("object", r.index + 1);
+        if (k && !k->params.empty()) j.Member("param", ParamName(r));
+        j.Member("link", LinkText(r));
+        j.Member("start_value", o.start[i]);
+        j.Member("end_value", r.value);
+        j.EndObject();
     }
-    j.End(']');
-    j.Key("seconds");
-    j.Number(o.seconds);
-    j.Key("elapsed");
-    j.String(FormatMessage("%.2lf(s)", o.seconds));
+    j.EndArray();
+    j.Member("elapsed_s", o.seconds);
+    j.Member("elapsed_text", FormatMessage("%.2lf(s)", o.seconds));
     if (withLog) LogJson(j, o.log);
-    j.End('}');
+    j.EndObject();
     std::printf("%s\n", j.Text().c_str());
 }
 
-}  // namespace
-
-int CmdOptimise(int argc, char** argv) {
-    Options o;
-    const std::string bad = ReadArgs(argc, argv, o);
-    if (o.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!bad.empty()) return Usage("unknown option '" + bad + "'");
-    if (o.files.size() != 1) return Usage("expects one table (.kvo) or antenna (.kva) file");
-    const std::string file = o.files[0];
+int RunOptimise(const CommandLine& args) {
+    if (args.operands().size() != 1) return args.UsageError("expects one table (.kvo) or antenna (.kva) file");
+    const std::string file = args.operands()[0];
     const bool tableForm = IsTablePath(file);
+    const std::vector<std::string> vary = args.Values("--vary");
+    const std::vector<std::string> bands = args.Values("--band");
+    const std::string out = args.Value("--out"), table = args.Value("--table");
+    const bool log = args.Has("--log"), json = args.Has("--json");
     if (tableForm) {
-        if (!o.vary.empty() || !o.bands.empty() || o.weights || o.swrLimit || o.gainLimit || o.fbLimit || o.jxLimit ||
-            o.match || o.current || o.full || o.percentSteps || o.scan)
-            return Usage("a table file brings its own variables and goals; only --out, --table, --log and --json apply");
+        for (const Option& goal : GoalOptions().options)
+            if (args.Has(goal.name))
+                return args.UsageError(
+                    "a table file brings its own variables and goals; only --out, --table, --log and --json apply");
     } else {
-        if (o.vary.empty()) return Usage("an antenna file needs at least one --vary");
-        if (o.out.empty()) return Usage("an antenna file needs --out BEST.kva");
+        if (vary.empty()) return args.UsageError("an antenna file needs at least one --vary");
+        if (out.empty()) return args.UsageError("an antenna file needs --out BEST.kva");
     }
 
     OnceConsolePlatform platform;
@@ -643,7 +530,7 @@ int CmdOptimise(int argc, char** argv) {
     auto cal = std::make_unique<CACal>();
     if (tableForm) {
         if (!LoadOptimisationTable(file, *d, g, comment, *cal, platform)) return 2;
-        if (cal->rowCount == 0) return Refuse("the table '" + file + "' has no variables");
+        if (cal->rowCount == 0) return args.Error("the table '" + file + "' has no variables", 2);
     } else {
         if (!LoadAntennaFile(file, *d, g, comment, platform)) return 2;
         cal->Create(g.refR);
@@ -653,19 +540,20 @@ int CmdOptimise(int argc, char** argv) {
     if (d->calcFrequency == 0) d->calcFrequency = d->frequency;
 
     if (!tableForm) {
-        std::vector<VaryRow> rows(o.vary.size());
-        for (size_t k = 0; k < o.vary.size(); ++k)
-            if (std::string why = AddVary(*cal, o.vary[k], rows[k]); !why.empty()) return Refuse(why);
-        for (size_t k = 0; k < o.vary.size(); ++k)
-            if (std::string why = ApplyLink(*cal, rows[k], o.vary[k], cal->rowCount); !why.empty())
-                return Refuse(why);
-        if (std::string why = ReadGoals(o, *cal); !why.empty()) return Usage(why);
-        if (std::string why = ReadBands(o, *cal, *d); !why.empty()) return Usage(why);
-        if (!o.bands.empty()) d->calcFrequency = cal->bands[0].frequency;
+        // A variable the antenna cannot take is an error about the job, shown without the usage.
+        std::vector<VaryRow> rows(vary.size());
+        for (size_t k = 0; k < vary.size(); ++k)
+            if (std::string why = AddVary(*cal, vary[k], rows[k]); !why.empty()) return args.Error(why, 2);
+        for (size_t k = 0; k < vary.size(); ++k)
+            if (std::string why = ApplyLink(*cal, rows[k], vary[k], cal->rowCount); !why.empty())
+                return args.Error(why, 2);
+        if (std::string why = ReadGoals(args, *cal); !why.empty()) return args.UsageError(why);
+        if (std::string why = ReadBands(bands, *cal, *d); !why.empty()) return args.UsageError(why);
+        if (!bands.empty()) d->calcFrequency = cal->bands[0].frequency;
     }
     if (cal->bandCount <= 1) cal->SetBandsFromDescription();
     if (d->sourceCount > kBandSources) cal->bandCount = 1;
-    cal->logOn = o.log;
+    cal->logOn = log;
 
     AlignLinkedRows(*cal);
     if (!cal->Validate(platform) || !cal->Prepare(platform)) return 2;
@@ -673,16 +561,12 @@ int CmdOptimise(int argc, char** argv) {
     Engine engine;
     engine.allocateEngine(kDefaultPulseLimit);
     auto result = std::make_unique<CRes>();
-    result->newRow(g);
-    ResultRow& row = result->newest();
-    row.groundKind = g.groundKind;
-    row.height = static_cast<float>(g.height);
-    row.backSector = g.PackedBack();
+    StartResultRow(*result, g);
 
     Outcome outcome;
     for (int i = 0; i < cal->rowCount; ++i) outcome.start.push_back(cal->rows[i].value);
     EngineTrialHost host(engine, *d, g, *result, platform);
-    const bool stream = o.log && !o.json;
+    const bool stream = log && !json;
     auto emit = [&](const std::string& line) {
         outcome.log.push_back(line);
         if (stream) {
@@ -692,7 +576,7 @@ int CmdOptimise(int argc, char** argv) {
     };
     host.onLog = emit;
     host.SetStopFlag(&gStop);
-    if (o.log) emit(cal->GoalSummary());
+    if (log) emit(cal->GoalSummary());
 
     gStop.store(false);
     std::signal(SIGINT, OnInterrupt);
@@ -705,11 +589,11 @@ int CmdOptimise(int argc, char** argv) {
     d->MarkChanged();
 
     bool saved = true;
-    if (!o.out.empty()) saved = SaveAntennaFile(o.out, *d, g, comment, platform) && saved;
-    if (!o.table.empty()) saved = SaveOptimisationTable(o.table, *d, g, comment, *cal, platform) && saved;
+    if (!out.empty()) saved = SaveAntennaFile(out, *d, g, comment, platform) && saved;
+    if (!table.empty()) saved = SaveOptimisationTable(table, *d, g, comment, *cal, platform) && saved;
 
-    if (o.json)
-        PrintJson(*cal, outcome, file, o.log);
+    if (json)
+        PrintJson(*cal, outcome, file, log);
     else
         PrintText(*cal, outcome);
     std::fflush(stdout);
@@ -717,5 +601,7 @@ int CmdOptimise(int argc, char** argv) {
     if (outcome.stopped) return 130;
     return outcome.result == 1 ? 0 : 1;
 }
+
+}  // namespace
 
 }  // namespace kavro::cli

@@ -1,7 +1,6 @@
 // pattern: reads a pattern file (.kvb) back and prints its antenna and its result.
 
 #include "cli/commands.h"
-#include "cli/options.h"
 #include "cli/result_output.h"
 
 #include "model/antenna.h"
@@ -15,45 +14,33 @@
 
 namespace kavro::cli {
 
-int CmdPattern(int argc, char** argv) {
-    const char* usage =
-        "usage: kavro-cli pattern FILE.kvb [--json]\n"
-        "Reads a pattern file and prints its antenna (as 'info' does) and the stored\n"
-        "result: frequency, R, jX, SWR, Ga, F/B, elevation and the horizontal cut.\n"
-        "  --json   the stored result with its patterns as one JSON object\n"
-        "Exit code: 0 success, 2 bad arguments, a missing file or a file of the wrong format.\n";
-    Args args(argc, argv, {}, {"--json"});
-    if (args.HelpAsked()) return PrintHelp(usage);
-    if (!args.BadOption().empty()) return UsageError("pattern", "unknown option '" + args.BadOption() + "'", usage);
-    if (args.files.size() != 1) return UsageError("pattern", "expects one pattern file", usage);
+namespace {
 
+int RunPattern(const CommandLine& args) {
+    if (args.operands().size() != 1) return args.UsageError("expects one pattern file");
+    const std::string& file = args.operands()[0];
     ConsolePlatform platform;
     auto d = std::make_unique<AntennaDescription>();
     GroundSettings g;
     std::string comment;
     auto result = std::make_unique<CRes>();
     int version = 0;
-    if (!LoadPatternFile(args.files[0], *d, g, comment, *result, platform, &version)) return 2;
+    if (!LoadPatternFile(file, *d, g, comment, *result, platform, &version)) return 2;
     const bool hasResult = version == kPatternVersion && result->valid;
     if (args.Has("--json")) {
         Json j;
-        j.Begin('{');
-        j.Key("file");
-        j.String(args.files[0]);
-        j.Key("version");
-        j.Int(version);
-        j.Key("name");
-        j.String(d->name);
-        j.Key("wires");
-        j.Int(d->wireCount);
-        j.Key("valid");
-        j.Bool(hasResult);
+        j.BeginObject();
+        j.Member("file", file);
+        j.Member("version", version);
+        j.Member("antenna_name", d->name);
+        j.Member("wire_count", d->wireCount);
+        j.Member("valid", hasResult);
         if (hasResult) SummaryJson(j, *result);
-        j.End('}');
+        j.EndObject();
         std::printf("%s\n", j.Text().c_str());
         return 0;
     }
-    PrintInfo(args.files[0], *d, g, comment);
+    PrintInfo(file, *d, g, comment);
     std::printf("Pattern file:    version %d.%02d\n", version / 100, version % 100);
     if (!hasResult) {
         std::printf("Result:          none\n");
@@ -63,5 +50,19 @@ int CmdPattern(int argc, char** argv) {
     PrintSummary(*result);
     return 0;
 }
+
+}  // namespace
+
+const Command kPatternCommand = {
+    .name = "pattern",
+    .operands = "FILE.kvb",
+    .summary = "antenna and result of a pattern file",
+    .usage = {"FILE.kvb [--json]"},
+    .description = "Reads a pattern file and prints its antenna (as 'info' does) and the stored\n"
+                   "result: frequency, R, jX, SWR, Ga, F/B, elevation and the horizontal cut.\n",
+    .options = {{"", {{"--json", "", "the stored result with its patterns as one JSON object"}}}},
+    .notes = "Exit code: 0 success, 2 bad arguments, a missing file or a file of the wrong format.\n",
+    .run = RunPattern,
+};
 
 }  // namespace kavro::cli

@@ -3,8 +3,6 @@
 #include "model/numeric.h"
 #include "results/cres.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace kavro::cli {
@@ -12,6 +10,9 @@ namespace kavro::cli {
 namespace {
 
 const char* const kGroundNames[3] = {"free", "perfect", "real"};
+
+// The row's ground kind as an index of kGroundNames.
+int GroundIndex(const ResultRow& row) { return row.groundKind >= 0 && row.groundKind <= 2 ? row.groundKind : 0; }
 
 // A result cell as text: empty when it was not computed.
 std::string Cell(float v, const char* format) {
@@ -25,7 +26,7 @@ std::string Cell(float v, const char* format) {
 
 void PrintSummary(const CRes& r) {
     const ResultRow& row = r.row(0);
-    const int kind = row.groundKind >= 0 && row.groundKind <= 2 ? row.groundKind : 0;
+    const int kind = GroundIndex(row);
     auto line = [](const std::string& label, const std::string& value) {
         std::printf("%-26s%s\n", (label + ":").c_str(), value.c_str());
     };
@@ -46,177 +47,81 @@ void PrintSummary(const CRes& r) {
     line("Horizontal Gh max (dBi)", Cell(row.hMaxGh, "%.2f"));
 }
 
-void Json::Separate() {
-    if (afterKey_) {
-        afterKey_ = false;
-        return;
-    }
-    if (!first_.empty()) {
-        if (!first_.back()) out_ += ",";
-        first_.back() = false;
-    }
+namespace {
+
+// A result cell: null when it was not computed.
+void CellJson(Json& j, float v) {
+    if (v == kNotComputed)
+        j.Null();
+    else
+        j.Number(v);
 }
 
-void Json::Begin(char bracket) {
-    Separate();
-    out_ += bracket;
-    first_.push_back(true);
+void CellMember(Json& j, const char* key, float v) {
+    j.Key(key);
+    CellJson(j, v);
 }
 
-void Json::End(char bracket) {
-    out_ += bracket;
-    first_.pop_back();
-}
+}  // namespace
 
-void Json::Key(const std::string& key) {
-    Separate();
-    Quote(key);
-    out_ += ":";
-    afterKey_ = true;
-}
-
-void Json::String(const std::string& text) {
-    Separate();
-    Quote(text);
-}
-
-void Json::Quote(const std::string& text) {
-    out_ += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out_ += buf;
-                } else {
-                    out_ += static_cast<char>(c);
-                }
-        }
-    }
-    out_ += '"';
-}
-
-void Json::Number(double v) {
-    Separate();
-    if (!std::isfinite(v)) {
-        out_ += "null";
-        return;
-    }
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, ec == std::errc() ? end : buf);
-}
-
-void Json::Number(float v) {
-    Separate();
-    if (!std::isfinite(v) || v == kNotComputed) {
-        out_ += "null";
-        return;
-    }
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, ec == std::errc() ? end : buf);
-}
-
-void Json::Int(long long v) {
-    Separate();
-    out_ += std::to_string(v);
-}
-
-void Json::Bool(bool v) {
-    Separate();
-    out_ += v ? "true" : "false";
-}
-
-void Json::Null() {
-    Separate();
-    out_ += "null";
+void RowJson(Json& j, const ResultRow& row) {
+    CellMember(j, "frequency_mhz", row.frequency);
+    j.Member("ground", kGroundNames[GroundIndex(row)]);
+    CellMember(j, "height_m", row.height);
+    CellMember(j, "r_ohm", row.R);
+    CellMember(j, "jx_ohm", row.X);
+    CellMember(j, "swr", row.swr);
+    CellMember(j, "reference_r_ohm", row.refR);
+    CellMember(j, "reference_x_ohm", row.refX);
+    CellMember(j, "ga_dbi", row.gain);
+    CellMember(j, "ga_dbd", row.gain == kNotComputed ? kNotComputed : static_cast<float>(row.gain - 2.15));
+    CellMember(j, "fb_db", row.frontBack);
+    CellMember(j, "elevation_deg", row.elevation);
 }
 
 void SummaryJson(Json& j, const CRes& r) {
     const ResultRow& row = r.row(0);
-    const int kind = row.groundKind >= 0 && row.groundKind <= 2 ? row.groundKind : 0;
     const int s = r.step();
-    j.Key("antenna_name");
-    j.String(r.antennaName);
-    j.Key("frequency_mhz");
-    j.Number(row.frequency);
-    j.Key("ground");
-    j.String(kGroundNames[kind]);
-    j.Key("height_m");
-    j.Number(row.height);
-    j.Key("r_ohm");
-    j.Number(row.R);
-    j.Key("jx_ohm");
-    j.Number(row.X);
-    j.Key("swr");
-    j.Number(row.swr);
-    j.Key("reference_r_ohm");
-    j.Number(row.refR);
-    j.Key("reference_x_ohm");
-    j.Number(row.refX);
-    j.Key("ga_dbi");
-    j.Number(row.gain);
-    j.Key("ga_dbd");
-    if (row.gain == kNotComputed)
-        j.Null();
-    else
-        j.Number(static_cast<float>(row.gain - 2.15));
-    j.Key("fb_db");
-    j.Number(row.frontBack);
-    j.Key("elevation_deg");
-    j.Number(row.elevation);
+    RowJson(j, row);
     j.Key("back_sector_deg");
-    j.Begin('[');
+    j.BeginArray();
     j.Int(static_cast<uint32_t>(row.backSector) & 0xFFFF);
     j.Int((static_cast<uint32_t>(row.backSector) >> 16) & 0xFFFF);
-    j.End(']');
-    j.Key("horizontal_elevation_deg");
-    j.Number(r.horizElevation);
-    j.Key("horizontal_gv_max_dbi");
-    j.Number(row.hMaxGv);
-    j.Key("horizontal_gh_max_dbi");
-    j.Number(row.hMaxGh);
-    j.Key("horizontal_gt_max_dbi");
-    j.Number(r.hMaxGt);
-    j.Key("horizontal_max_azimuth_deg");
-    j.Int(r.horizontalMaxAzimuth());
-    j.Key("step_deg");
-    j.Int(s);
+    j.EndArray();
+    CellMember(j, "horizontal_elevation_deg", r.horizElevation);
+    CellMember(j, "horizontal_gv_max_dbi", row.hMaxGv);
+    CellMember(j, "horizontal_gh_max_dbi", row.hMaxGh);
+    CellMember(j, "horizontal_gt_max_dbi", r.hMaxGt);
+    j.Member("horizontal_max_azimuth_deg", r.horizontalMaxAzimuth());
+    j.Member("step_deg", s);
     // Vertical entry i: i * step degrees from the back horizon over the zenith
     // to the front horizon (azimuth 0); horizontal entry i: azimuth i * step.
     const char* names[3] = {"gv_dbi", "gh_dbi", "gt_dbi"};
     j.Key("vertical");
-    j.Begin('{');
+    j.BeginObject();
     for (int k = 0; k < 3; ++k) {
         j.Key(names[k]);
-        j.Begin('[');
-        for (int i = 0; i <= 180 / s; ++i) j.Number(r.vert[k][i]);
-        j.End(']');
+        j.BeginArray();
+        for (int i = 0; i <= 180 / s; ++i) CellJson(j, r.vert[k][i]);
+        j.EndArray();
     }
-    j.End('}');
+    j.EndObject();
     j.Key("horizontal");
-    j.Begin('{');
+    j.BeginObject();
     for (int k = 0; k < 3; ++k) {
         j.Key(names[k]);
-        j.Begin('[');
-        for (int i = 0; i < 360 / s; ++i) j.Number(r.horiz[k][i]);
-        j.End(']');
+        j.BeginArray();
+        for (int i = 0; i < 360 / s; ++i) CellJson(j, r.horiz[k][i]);
+        j.EndArray();
     }
-    j.End('}');
+    j.EndObject();
 }
 
 void LogJson(Json& j, const std::vector<std::string>& lines) {
     j.Key("log");
-    j.Begin('[');
+    j.BeginArray();
     for (const std::string& line : lines) j.String(line);
-    j.End(']');
+    j.EndArray();
 }
 
 }  // namespace kavro::cli

@@ -59,16 +59,12 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/kavro_app_test_XXXXXX";
         dir = mkdtemp(tmpl);
-        Ctx().wavelengthDisplay = false;
-        Ctx().log.on = false;
-        Ctx().log.ClearLog();
         doc = std::make_unique<MainDocument>(platform, view, dir, 1024);
         doc->Start("");
     }
     void TearDown() override {
         doc.reset();
         std::filesystem::remove_all(dir);
-        Ctx().wavelengthDisplay = false;
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     std::string Example(const std::string& name) const { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }

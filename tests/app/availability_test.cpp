@@ -22,8 +22,8 @@ TEST_F(AvailabilityTest, WithoutWiresTheAntennaCommandsAreOff) {
 }
 
 TEST_F(AvailabilityTest, TableCommandsFollowPageFocusAndRow) {
-    SetWireCell(d(), 1, 1, "0", false);
-    SetWireCell(d(), 1, 7, "-2", false);  // a combined-wire code
+    SetWireCell(d(), 1, 1, "0", false, doc->units());
+    SetWireCell(d(), 1, 7, "-2", false, doc->units());  // a combined-wire code
     struct Case {
         Page page;
         FocusTable focus;
@@ -59,13 +59,13 @@ TEST_F(AvailabilityTest, TableCommandsFollowPageFocusAndRow) {
 }
 
 TEST_F(AvailabilityTest, CalculationNeedsASourceAndRunsDisableTheRest) {
-    SetWireCell(d(), 1, 1, "0", false);
+    SetWireCell(d(), 1, 1, "0", false, doc->units());
     WindowSituation w;
     Availability a = DecideAvailability(*doc, w);
     EXPECT_TRUE(a.save);
     EXPECT_TRUE(a.openTemp);
     EXPECT_FALSE(a.calculate);
-    SetSourceCell(d(), 1, 1, "w1c");
+    SetSourceCell(d(), 1, 1, "w1c", doc->wavelength());
     a = DecideAvailability(*doc, w);
     EXPECT_TRUE(a.calculate);
     EXPECT_TRUE(a.optimise);

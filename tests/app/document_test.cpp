@@ -80,12 +80,12 @@ TEST_F(DocumentTest, TakeFieldsFrequenciesGroundAndName) {
 }
 
 TEST_F(DocumentTest, ImmediateHandlers) {
-    SetWireCell(d(), 1, 1, "0", false);
+    SetWireCell(d(), 1, 1, "0", false, doc->units());
     d().modified = d().geometryDirty = 0;
     EXPECT_FALSE(doc->FreqChanged("0"));
     EXPECT_FALSE(doc->FreqChanged("14.05"));
     EXPECT_EQ(doc->FreqChanged("7.1").value_or(""), "7.1");
-    EXPECT_DOUBLE_EQ(Ctx().wavelength, 299.8 / 7.1);
+    EXPECT_DOUBLE_EQ(doc->wavelength(), 299.8 / 7.1);
     EXPECT_TRUE(d().modified && d().geometryDirty);
 
     d().modified = d().geometryDirty = 0;
@@ -165,7 +165,7 @@ TEST_F(DocumentTest, NewOpenSaveAndTheRecentList) {
 }
 
 TEST_F(DocumentTest, CancelledSaveAsCancelsTheDiscardQuestion) {
-    SetWireCell(d(), 1, 1, "0", false);
+    SetWireCell(d(), 1, 1, "0", false, doc->units());
     platform.replies = {Answer::Yes};
     view.files = {std::nullopt};
     EXPECT_FALSE(doc->ConfirmDiscard());
@@ -200,7 +200,7 @@ TEST_F(DocumentTest, TemporaryConditions) {
 
     // Edits: a wire removed, a wire moved, the frequency changed.
     d().DeleteWire(wires);
-    SetWireCell(d(), 1, 1, "3", false);
+    SetWireCell(d(), 1, 1, "3", false, doc->units());
     doc->FreqChanged("7");
     view.fields = doc->FieldsOfDescription();
 
@@ -219,11 +219,11 @@ TEST_F(DocumentTest, TemporaryConditions) {
 }
 
 TEST_F(DocumentTest, RestoringASnapshotLeavesNoStaleRows) {
-    SetWireCell(d(), 1, 1, "0", false);
-    SetWireCell(d(), 1, 4, "1", false);
+    SetWireCell(d(), 1, 1, "0", false, doc->units());
+    SetWireCell(d(), 1, 4, "1", false, doc->units());
     doc->OpenTempConditions();
-    SetWireCell(d(), 2, 1, "5", false);
-    SetWireCell(d(), 3, 1, "6", false);
+    SetWireCell(d(), 2, 1, "5", false, doc->units());
+    SetWireCell(d(), 3, 1, "6", false, doc->units());
     platform.replies = {Answer::Yes};
     doc->ReturnFromTempConditions();
     EXPECT_EQ(d().wireCount, 1);
@@ -232,15 +232,15 @@ TEST_F(DocumentTest, RestoringASnapshotLeavesNoStaleRows) {
 }
 
 TEST_F(DocumentTest, PreOptimisationConditionsReturnOnce) {
-    SetWireCell(d(), 1, 1, "0", false);
+    SetWireCell(d(), 1, 1, "0", false, doc->units());
     doc->OpenTempConditions();
     doc->preOptSnapshot = doc->tempSnapshot;
-    SetWireCell(d(), 1, 1, "9", false);
+    SetWireCell(d(), 1, 1, "9", false, doc->units());
     platform.replies = {Answer::Yes, Answer::Yes};
     doc->ReturnToPreOptimisation();
     EXPECT_EQ(d().wires[0].X1, 0);
     EXPECT_TRUE(doc->preOptSnapshot.empty());
-    SetWireCell(d(), 1, 1, "9", false);
+    SetWireCell(d(), 1, 1, "9", false, doc->units());
     doc->ReturnToPreOptimisation();  // nothing left to return to, no question
     EXPECT_EQ(d().wires[0].X1, 9);
     EXPECT_EQ(platform.shown.size(), 1u);
@@ -331,7 +331,7 @@ TEST_F(DocumentTest, PageChangeResegmentsOnlyAfterAnEdit) {
     ASSERT_TRUE(doc->resultValid());
     doc->PageChanged();
     EXPECT_TRUE(doc->resultValid());
-    SetWireCell(d(), 1, 2, "-5", false);
+    SetWireCell(d(), 1, 2, "-5", false, doc->units());
     doc->running = true;
     doc->PageChanged();
     EXPECT_TRUE(d().geometryDirty);

@@ -41,7 +41,7 @@ TEST(RecentFiles, CaptionsAndFilter) {
 
 TEST(MediaGrid, RowsAndCells) {
     GroundSettings g;
-    MediaTable t(g);
+    MediaTable t(g, 1.0);
     EXPECT_EQ(t.RowCount(), 3);
     EXPECT_EQ(t.Header(3), "X cord m");
     g.zoneType = 1;
@@ -81,7 +81,7 @@ TEST(MediaGrid, RowsAndCells) {
 
 TEST(MediaGrid, FifteenMediaAtMost) {
     GroundSettings g;
-    MediaTable t(g);
+    MediaTable t(g, 1.0);
     for (int row = 2; row <= kMaxMedia; ++row) ASSERT_TRUE(t.SetCell(row, 1, "4"));
     EXPECT_EQ(g.mediaCount, kMaxMedia);
     EXPECT_EQ(t.RowCount(), kMaxMedia + 1);

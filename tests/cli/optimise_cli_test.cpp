@@ -50,7 +50,7 @@ double SummaryValue(const std::string& out, const std::string& label) {
 
 // A JSON member without its volatile timing fields.
 std::string WithoutTiming(const std::string& json) {
-    return std::regex_replace(json, std::regex(R"("seconds":[^,}]*,"elapsed":"[^"]*")"), "");
+    return std::regex_replace(json, std::regex(R"("elapsed_s":[^,}]*,"elapsed_text":"[^"]*")"), "");
 }
 
 const char* const kYagiVary =
@@ -65,7 +65,7 @@ TEST(OptimiseCli, YagiImprovesAndTheTableReadsBack) {
     EXPECT_NE(r.out.find("\"status\":\"finished\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"goal\":\"Optim.  Gain:50.0% F/B:50.0%\""), std::string::npos) << r.out;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"("trials":(\d+))"))) << r.out;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"("trial_count":(\d+))"))) << r.out;
     const int trials = std::stoi(m[1]);
     EXPECT_GT(trials, 10);
 

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = kavro::Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
     auto d = std::make_unique<kavro::AntennaDescription>();
     kavro::GroundSettings g;
-    std::string comment = kavro::TextToDescription(text, *d, g);
+    double wavelength = 1.0;
+    std::string comment = kavro::TextToDescription(text, *d, g, wavelength);
 
     // Counts stay within their tables.
     if (d->wireCount < 0 || d->wireCount > kavro::kMaxWires || d->sourceCount < 0 ||
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string again = kavro::DescriptionToText(*d, g, comment);
     auto e = std::make_unique<kavro::AntennaDescription>();
     kavro::GroundSettings h;
-    kavro::TextToDescription(again, *e, h);
+    double again_wavelength = 1.0;
+    kavro::TextToDescription(again, *e, h, again_wavelength);
     if (e->wireCount != d->wireCount || e->sourceCount != d->sourceCount || e->loadCount != d->loadCount)
         std::abort();
     return 0;

@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/kavro_gui_test_XXXXXX";
         dir_ = mkdtemp(tmpl);
-        Ctx().wavelengthDisplay = false;
         TMainWnd::Options o;
         o.programFolder = dir_;
         w = std::make_unique<TMainWnd>(platform, o);
@@ -37,7 +36,6 @@ protected:
         w->WaitForRun();
         w.reset();
         std::filesystem::remove_all(dir_);
-        Ctx().wavelengthDisplay = false;
     }
     std::string Example(const char* name) const { return std::string(KAVRO_SOURCE_DIR) + "/examples/" + name; }
     AntennaDescription& d() { return w->doc().description(); }

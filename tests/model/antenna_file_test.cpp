@@ -33,10 +33,12 @@ protected:
             crlf += c;
         }
         ResetDescription(*d_, g_);
-        return TextToDescription(crlf, *d_, g_);
+        return TextToDescription(crlf, *d_, g_, wavelength_);
     }
 
     std::string dir_;
+    // What "R" in a frequency line means: the wavelength of a fresh description.
+    double wavelength_ = 299.8 / 14.05;
     std::unique_ptr<AntennaDescription> d_;
     GroundSettings g_;
     RecordingPlatform platform_;
@@ -83,7 +85,7 @@ TEST_F(AntennaFileTest, NumberFormsInTheFile) {
 
     auto back = std::make_unique<AntennaDescription>();
     GroundSettings g;
-    TextToDescription(text, *back, g);
+    TextToDescription(text, *back, g, wavelength_);
     EXPECT_EQ(back->wires[0].Seg, PackSeg(600, 60));
     EXPECT_DOUBLE_EQ(back->wires[0].Z2, 0.0005);
     EXPECT_DOUBLE_EQ(back->loads[0].B[0], 0);  // an empty field reads as 0
@@ -103,7 +105,7 @@ TEST_F(AntennaFileTest, StackingRoundTrip) {
     EXPECT_NE(text.find("1,\t2,\t3,\t7.5,\t4.25,\t1\r\n"), std::string::npos);
     auto back = std::make_unique<AntennaDescription>();
     GroundSettings g;
-    TextToDescription(text, *back, g);
+    TextToDescription(text, *back, g, wavelength_);
     EXPECT_EQ(back->HC, 2);
     EXPECT_EQ(back->VC, 3);
     EXPECT_DOUBLE_EQ(back->HW, 7.5);
@@ -120,7 +122,7 @@ TEST_F(AntennaFileTest, OlderAndShortTextsKeepDefaults) {
     d_->DM1 = 5;
     GroundSettings before = g_;
     std::string text = "Short\r\n*\r\n14.05\r\n1\r\n0,0,0,0,0,5,0.001,0\r\n";
-    TextToDescription(text, *d_, g_);
+    TextToDescription(text, *d_, g_, wavelength_);
     EXPECT_EQ(d_->wireCount, 1);
     EXPECT_EQ(d_->sourceCount, 0);
     EXPECT_EQ(d_->loadCount, 0);
@@ -195,7 +197,7 @@ TEST_F(AntennaFileTest, CombinedWiresAndComment) {
     EXPECT_NE(text.find("### Коммент. ###\r\nfirst line\r\n* starred line\r\n"), std::string::npos);
     auto back = std::make_unique<AntennaDescription>();
     GroundSettings g;
-    EXPECT_EQ(TextToDescription(text, *back, g), comment);
+    EXPECT_EQ(TextToDescription(text, *back, g, wavelength_), comment);
     EXPECT_EQ(DescriptionToText(*back, g, comment), text);
 }
 
@@ -207,7 +209,7 @@ TEST_F(AntennaFileTest, LongLinesAndStarredNames) {
     std::string text = DescriptionToText(*d_, g_, longComment + "\r\n");
     auto back = std::make_unique<AntennaDescription>();
     GroundSettings g;
-    EXPECT_EQ(TextToDescription(text, *back, g), longComment + "\r\n");
+    EXPECT_EQ(TextToDescription(text, *back, g, wavelength_), longComment + "\r\n");
     EXPECT_EQ(back->name, "Star");  // written without the stars so the file stays aligned
     EXPECT_EQ(back->wireCount, 1);
 
@@ -216,7 +218,7 @@ TEST_F(AntennaFileTest, LongLinesAndStarredNames) {
     d_->sources[0].position = "*x";
     d_->loadCount = 1;
     d_->loads[0].position = "*y";
-    TextToDescription(DescriptionToText(*d_, g_, ""), *back, g);
+    TextToDescription(DescriptionToText(*d_, g_, ""), *back, g, wavelength_);
     EXPECT_EQ(back->sourceCount, 1);
     EXPECT_EQ(back->sources[0].position, "*x");
     EXPECT_EQ(back->loadCount, 1);

@@ -58,7 +58,7 @@ TEST(Description, ResetValues) {
     EXPECT_DOUBLE_EQ(g.refR, 50);
     EXPECT_EQ(g.backAzimuth, 120);
     EXPECT_EQ(g.backElevation, 60);
-    EXPECT_DOUBLE_EQ(Ctx().wavelength, 299.8 / 14.05);
+    EXPECT_DOUBLE_EQ(DesignWavelength(d->frequency, 0), 299.8 / 14.05);
 }
 
 TEST(Description, AppendedWiresInheritRadiusAndSeg) {
@@ -199,11 +199,11 @@ TEST(Description, SegPairs) {
                  {"-1", -1}, {"5", 5}, {"7,0", 7}, {"-3.5", -4}};
     for (const auto& c : cases) {
         int32_t s = 99;
-        EXPECT_TRUE(ParseSegText(c.text, s)) << c.text;
+        EXPECT_TRUE(ParseSegText(c.text, 1.0, s)) << c.text;
         EXPECT_EQ(s, c.seg) << c.text;
     }
     int32_t s = 99;
-    EXPECT_FALSE(ParseSegText("x", s));
+    EXPECT_FALSE(ParseSegText("x", 1.0, s));
     EXPECT_EQ(s, 99);
 }
 

@@ -31,6 +31,11 @@ TEST(Evaluate, ExpressionsAtDesignFrequency) {
         {"-5", -5, true},            {"1--2", 3, true},            {"inf", 0, false},
         {"nan", 0, false},           {"1e400", 0, false},          {"1/0*10", 0, false},
         {"1+", 1, true},             {"\t3 * 2", 6, true},
+        // Blanks around brackets are insignificant; a number or bracket after ")" is no operator.
+        {"(1+2) * 3", 9, true},      {"(1+2) + 3", 6, true},       {"(1+2) / 3", 1, true},
+        {"( 1 + 2 ) * 3", 9, true},  {"2 * (1+2) * 3", 18, true},  {"(1+2)\t-1", 2, true},
+        {"(1+2)3", 0, false},        {"(1+2) 3", 0, false},        {"(1+2)(3)", 0, false},
+        {"(1+2) .5", 0, false},      {"((1+2) )*2", 6, true},
     };
     for (const auto& c : cases) {
         EvalResult r = Evaluate(c.text, kLambda);
@@ -39,23 +44,21 @@ TEST(Evaluate, ExpressionsAtDesignFrequency) {
     }
 }
 
-TEST(Evaluate, UsesProgramWavelengthAndCutsLongText) {
-    Ctx().wavelength = 2.0;
-    EXPECT_DOUBLE_EQ(Evaluate("R").value, 2.0);
-    Ctx().wavelength = 1.0;
+TEST(Evaluate, UsesTheGivenWavelengthAndCutsLongText) {
+    EXPECT_DOUBLE_EQ(Evaluate("R", 2.0).value, 2.0);
     // Only the first 255 characters count: the trailing "+1" is cut off.
     std::string text = "1" + std::string(253, ' ') + "+1";
-    EXPECT_DOUBLE_EQ(Evaluate(text).value, 1.0);
+    EXPECT_DOUBLE_EQ(Evaluate(text, 1.0).value, 1.0);
 }
 
 TEST(ReadInt, RoundingAndSaturation) {
-    EXPECT_EQ(ReadInt("-2.5").value, 3);
-    EXPECT_EQ(ReadSignedInt("-2.5").value, -3);
-    EXPECT_EQ(ReadSignedInt("2.4").value, 2);
-    EXPECT_EQ(ReadSignedInt("2.5").value, 3);
-    EXPECT_EQ(ReadInt("1e30").value, INT_MAX);
-    EXPECT_EQ(ReadSignedInt("-1e30").value, INT_MIN);
-    EXPECT_FALSE(ReadInt("x").ok);
+    EXPECT_EQ(ReadInt("-2.5", 1.0).value, 3);
+    EXPECT_EQ(ReadSignedInt("-2.5", 1.0).value, -3);
+    EXPECT_EQ(ReadSignedInt("2.4", 1.0).value, 2);
+    EXPECT_EQ(ReadSignedInt("2.5", 1.0).value, 3);
+    EXPECT_EQ(ReadInt("1e30", 1.0).value, INT_MAX);
+    EXPECT_EQ(ReadSignedInt("-1e30", 1.0).value, INT_MIN);
+    EXPECT_FALSE(ReadInt("x", 1.0).ok);
 }
 
 struct FormatCase {
@@ -155,18 +158,15 @@ TEST(Helpers, PhaseDeg) {
 }
 
 TEST(Units, DisplayConversions) {
-    Ctx().wavelength = 20;
-    Ctx().wavelengthDisplay = false;
-    EXPECT_DOUBLE_EQ(ToDisplayLength(5), 5);
-    EXPECT_DOUBLE_EQ(ToDisplayRadius(0.001), 1);
-    EXPECT_DOUBLE_EQ(FromDisplayRadius(1), 0.001);
-    Ctx().wavelengthDisplay = true;
-    EXPECT_DOUBLE_EQ(ToDisplayLength(5), 0.25);
-    EXPECT_DOUBLE_EQ(FromDisplayLength(0.25), 5);
-    EXPECT_DOUBLE_EQ(ToDisplayRadius(0.002), 0.0001);
-    EXPECT_DOUBLE_EQ(FromDisplayRadius(0.0001), 0.002);
-    Ctx().wavelengthDisplay = false;
-    Ctx().wavelength = 1;
+    LengthUnits u{false, 20};
+    EXPECT_DOUBLE_EQ(ToDisplayLength(5, u), 5);
+    EXPECT_DOUBLE_EQ(ToDisplayRadius(0.001, u), 1);
+    EXPECT_DOUBLE_EQ(FromDisplayRadius(1, u), 0.001);
+    u.wavelengths = true;
+    EXPECT_DOUBLE_EQ(ToDisplayLength(5, u), 0.25);
+    EXPECT_DOUBLE_EQ(FromDisplayLength(0.25, u), 5);
+    EXPECT_DOUBLE_EQ(ToDisplayRadius(0.002, u), 0.0001);
+    EXPECT_DOUBLE_EQ(FromDisplayRadius(0.0001, u), 0.002);
 }
 
 }  // namespace

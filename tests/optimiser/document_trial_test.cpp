@@ -52,20 +52,18 @@ TEST(DocumentTrials, RunInTheDocumentAndFollowItsStopRequest) {
     DocumentRun run;
     DocumentTrialHost host(*run.doc);
     run.cal->logOn = true;
-    Ctx().log.ClearLog();
     ASSERT_EQ(run.cal->Run(host), 1);
     EXPECT_GT(run.cal->trialsComputed, 2);
     EXPECT_TRUE(run.cal->bestResult.valid);
     EXPECT_EQ(run.cal->GetValue(0), run.cal->bestValues[0]);
-    ASSERT_FALSE(Ctx().log.lines.empty());
-    EXPECT_EQ(Ctx().log.lines.front(), "   Val  Para       R      jX    SWR   Ga    F/B   El");
+    ASSERT_FALSE(run.doc->logLines().empty());
+    EXPECT_EQ(run.doc->logLines().front(), "   Val  Para       R      jX    SWR   Ga    F/B   El");
 
     DocumentRun stopped;
     stopped.doc->stopRequest = true;
     DocumentTrialHost stopHost(*stopped.doc);
     EXPECT_EQ(stopped.cal->Run(stopHost), 0);
     EXPECT_EQ(stopped.cal->trialsComputed, 1);
-    Ctx().log.ClearLog();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -104,7 +106,10 @@ std::string BlockBytes(const CRes& r) {
     return b;
 }
 
-std::string Temp(const char* name) { return testing::TempDir() + "/" + name; }
+// Every test runs in its own process, possibly beside another: names carry the process id.
+std::string Temp(const char* name) {
+    return testing::TempDir() + "/kavro_" + std::to_string(::getpid()) + "_" + name;
+}
 
 void PutI32(std::string& bytes, size_t at, int32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
 

@@ -2,7 +2,6 @@
 
 #include "app/recent_files.h"
 #include "model/antenna_file.h"
-#include "model/context.h"
 #include "model/file_io.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
@@ -37,16 +36,21 @@ MainDocument::MainDocument(Platform& platform, DocumentView& view, const std::st
       result_(std::make_unique<CRes>()) {
     CreateEngine();
     workingCopy.UseDescription(*description_);
-    Ctx().wavelength = 1.0;
 }
 
 bool MainDocument::FixFreeAngle() const { return settings_->fixFreeAngle != 0; }
 
 bool MainDocument::resultValid() const { return result_->valid != 0; }
 void MainDocument::SetResultValid(bool valid) { result_->valid = valid ? 1 : 0; }
-bool MainDocument::logOn() const { return Ctx().log.on; }
-void MainDocument::SetLogOn(bool on) { Ctx().log.on = on; }
-const std::vector<std::string>& MainDocument::logLines() const { return Ctx().log.lines; }
+bool MainDocument::logOn() const { return context_.log.on; }
+void MainDocument::SetLogOn(bool on) { context_.log.on = on; }
+const std::vector<std::string>& MainDocument::logLines() const { return context_.log.lines; }
+
+void MainDocument::SetWavelengthDisplay(bool on) { context_.wavelengthDisplay = on; }
+
+void MainDocument::FollowDesignFrequency() {
+    context_.wavelength = DesignWavelength(description_->frequency, context_.wavelength);
+}
 
 // ------------------------------------------------------------------ start and end
 
@@ -65,6 +69,7 @@ bool MainDocument::WriteSettingsFile(const std::string& settingsPath) const {
 
 void MainDocument::ResetAll() {
     ResetDescription(*description_, ground);
+    FollowDesignFrequency();
     workingCopy.UseDescription(*description_);
     comment.clear();
     preOptSnapshot.clear();
@@ -81,24 +86,26 @@ void MainDocument::TakeFields(MainFields& f) {
     AntennaDescription& d = *description_;
     d.name = CutUtf8Chars(f.antName, kMaxNameChars);
 
-    EvalResult freq = Evaluate(f.freq);
+    EvalResult freq = Evaluate(f.freq, context_.wavelength);
     if (freq.ok && freq.value > 0) {
-        if (freq.value != d.frequency) Ctx().wavelength = WavelengthOf(freq.value);
+        if (freq.value != d.frequency) context_.wavelength = WavelengthOf(freq.value);
         d.SetFrequency(freq.value);
     }
-    EvalResult doFreq = Evaluate(f.doFreq);
+    // The other fields are read with the wavelength of the frequency just taken.
+    const double wavelength = context_.wavelength;
+    EvalResult doFreq = Evaluate(f.doFreq, wavelength);
     if (doFreq.ok && doFreq.value > 0) d.calcFrequency = doFreq.value;
 
-    IntResult dm1 = ReadInt(f.dm1);
+    IntResult dm1 = ReadInt(f.dm1, wavelength);
     if (dm1.ok && dm1.value > 0) d.DM1 = dm1.value;
-    IntResult dm2 = ReadInt(f.dm2);
+    IntResult dm2 = ReadInt(f.dm2, wavelength);
     if (dm2.ok && dm2.value > 0) d.DM2 = dm2.value;
-    IntResult ec = ReadInt(f.ec);
+    IntResult ec = ReadInt(f.ec, wavelength);
     if (ec.ok && ec.value >= 1 && ec.value <= 127)
         d.EC = ec.value;
     else
         f.ec = std::to_string(d.EC);
-    EvalResult sc = Evaluate(f.sc);
+    EvalResult sc = Evaluate(f.sc, wavelength);
     if (sc.ok && sc.value > 1 && sc.value <= 3)
         d.SC = sc.value;
     else
@@ -110,7 +117,7 @@ void MainDocument::TakeFields(MainFields& f) {
         if (d.loads[i].type == kLoadS) d.CountPairs(i);
 
     if (f.calcSel >= 0 && f.calcSel <= 2) ground.groundKind = f.calcSel;
-    EvalResult height = Evaluate(f.antHeight);
+    EvalResult height = Evaluate(f.antHeight, wavelength);
     if (height.ok) ground.height = height.value;
 
     int material = -1;
@@ -149,7 +156,7 @@ MainFields MainDocument::FieldsOfDescription() const {
 }
 
 void MainDocument::ShowDescription() {
-    if (description_->frequency != 0) Ctx().wavelength = WavelengthOf(description_->frequency);
+    FollowDesignFrequency();
     view_.WriteFields(FieldsOfDescription());
     view_.DescriptionShown();
 }
@@ -178,11 +185,11 @@ void MainDocument::AntNameChanged(const std::string& text) {
 }
 
 std::optional<std::string> MainDocument::FreqChanged(const std::string& text) {
-    EvalResult r = Evaluate(text);
+    EvalResult r = Evaluate(text, context_.wavelength);
     if (!r.ok || !(r.value > 0) || r.value == description_->frequency) return std::nullopt;
     description_->SetFrequency(r.value);
     description_->MarkChanged();
-    Ctx().wavelength = WavelengthOf(r.value);
+    context_.wavelength = WavelengthOf(r.value);
     return text;
 }
 
@@ -196,21 +203,21 @@ void MarkSegmentationChange(AntennaDescription& d) {
 // The fields keep only values the segmentation accepts; a text outside the range
 // waits until it is complete (TakeFields shows the stored value again).
 void MainDocument::DM1Changed(const std::string& text) {
-    IntResult r = ReadInt(text);
+    IntResult r = ReadInt(text, context_.wavelength);
     if (!r.ok || r.value < 1 || r.value == description_->DM1) return;
     description_->DM1 = r.value;
     MarkSegmentationChange(*description_);
 }
 
 void MainDocument::DM2Changed(const std::string& text) {
-    IntResult r = ReadInt(text);
+    IntResult r = ReadInt(text, context_.wavelength);
     if (!r.ok || r.value < 1 || r.value == description_->DM2) return;
     description_->DM2 = r.value;
     MarkSegmentationChange(*description_);
 }
 
 void MainDocument::ECChanged(const std::string& text) {
-    IntResult r = ReadInt(text);
+    IntResult r = ReadInt(text, context_.wavelength);
     if (!r.ok || r.value > 127) return;
     int ec = r.value < 1 ? 1 : r.value;
     if (ec == description_->EC) return;
@@ -219,7 +226,7 @@ void MainDocument::ECChanged(const std::string& text) {
 }
 
 void MainDocument::SCChanged(const std::string& text) {
-    EvalResult r = Evaluate(text);
+    EvalResult r = Evaluate(text, context_.wavelength);
     if (!r.ok || !(r.value > 1 && r.value <= 3) || r.value == description_->SC) return;
     description_->SC = r.value;
     MarkSegmentationChange(*description_);
@@ -245,7 +252,7 @@ void MainDocument::CalcConditionChanged(const MainFields& f) {
     // Ground kind, height and material travel with the antenna file: a change
     // of them is a change of the antenna that the save question must know of.
     bool differs = f.calcSel != ground.groundKind;
-    EvalResult h = Evaluate(f.antHeight);
+    EvalResult h = Evaluate(f.antHeight, context_.wavelength);
     if (h.ok && h.value != ground.height) differs = true;
     int material = ground.material >= 0 && ground.material < 7 ? ground.material : 0;
     if (f.wireSel != kMaterialNames[material]) differs = true;
@@ -405,7 +412,8 @@ void MainDocument::EditAntennaText() {
     if (!view_.EditText(text, true, "Правка файла  описания антенны *.kva")) return;
     view_.CloseEditors();
     ResetAll();
-    comment = TextToDescription(text, *description_, ground);
+    double wavelength = context_.wavelength;
+    comment = TextToDescription(text, *description_, ground, wavelength);
     ShowDescription();
     description_->MarkChanged();
     view_.Refresh();
@@ -420,7 +428,8 @@ void MainDocument::OpenTempConditions() {
 void MainDocument::ReturnFromTempConditions() {
     if (tempSnapshot.empty() || !platform_.AskYesNo(" Вернуть условия до временных?")) return;
     view_.CloseEditors();
-    TextToDescription(tempSnapshot, *description_, ground);
+    double wavelength = context_.wavelength;
+    TextToDescription(tempSnapshot, *description_, ground, wavelength);
     preOptSnapshot.clear();
     ShowDescription();
     description_->MarkChanged();
@@ -430,7 +439,8 @@ void MainDocument::ReturnFromTempConditions() {
 void MainDocument::ReturnToPreOptimisation() {
     if (preOptSnapshot.empty() || !platform_.AskYesNo("Вернуть усл. до оптимизации?")) return;
     view_.CloseEditors();
-    TextToDescription(preOptSnapshot, *description_, ground);
+    double wavelength = context_.wavelength;
+    TextToDescription(preOptSnapshot, *description_, ground, wavelength);
     preOptSnapshot.clear();
     ShowDescription();
     description_->MarkChanged();

@@ -6,9 +6,11 @@
 // state and forwards gestures; everything decided here is tested without widgets.
 
 #include "app/antenna_view.h"
+#include "engine/calculation.h"
 #include "model/antenna.h"
+#include "model/context.h"
 
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,7 +23,6 @@ class Engine;
 class CRes;
 class Platform;
 struct ProgramSettings;
-struct CalcLog;
 struct AntennaPicture;
 
 // The texts of the main window's edit fields.
@@ -106,13 +107,26 @@ public:
     std::string preOptSnapshot;
     std::string tempSnapshot;
 
-    bool running = false;
-    bool stopRequest = false;
+    // Both threads read these while a run is active.
+    std::atomic<bool> running{false};
+    std::atomic<bool> stopRequest{false};
     bool resultValid() const;
     void SetResultValid(bool valid);
     bool logOn() const;
     void SetLogOn(bool on);
     const std::vector<std::string>& logLines() const;
+    // Lines written outside a run (the optimiser's table), whatever the switch.
+    void AppendLogLine(const std::string& line) { context_.log.lines.push_back(line); }
+    void ClearLog() { context_.log.ClearLog(); }
+
+    // The wavelength, the display units and the calculation log of this window.
+    const ProgramContext& context() const { return context_; }
+    // "R" in typed numbers: the wavelength of the design frequency.
+    double wavelength() const { return context_.wavelength; }
+    // How lengths are shown: metres, or wavelengths ("В лямбдах").
+    LengthUnits units() const { return context_.units(); }
+    bool wavelengthDisplay() const { return context_.wavelengthDisplay; }
+    void SetWavelengthDisplay(bool on);
 
     // ------------------------------------------------------------ start and end
     // Reads the settings file (when given), sizes the engine and resets the description.
@@ -242,8 +256,11 @@ public:
     bool PlaceWireSource(int row, char letter);
 
 private:
-    bool BelowGroundStops();
     bool FixFreeAngle() const;
+    // The wavelength follows the design frequency of the description.
+    void FollowDesignFrequency();
+    // What a calculation of the document reads and writes.
+    CalculationParts Parts();
     void CreateEngine();
     // Sets the engine's pulse limit; returns the limit it accepted.
     int SizeEngine(int pulses);
@@ -251,13 +268,13 @@ private:
     Platform& platform_;
     DocumentView& view_;
     std::string programFolder_;
+    ProgramContext context_;
     std::unique_ptr<AntennaDescription> description_;
     // Shared pointers carry their deleter, so neither this header nor every file
     // that includes it needs the complete engine and settings types.
     std::shared_ptr<ProgramSettings> settings_;
     std::unique_ptr<CRes> result_;
     std::shared_ptr<Engine> engine_;
-    std::chrono::steady_clock::time_point runStart_{};
     double lastRunSeconds_ = 0;
     std::shared_ptr<ViewGeometry> viewGeometry_;
 };
@@ -266,9 +283,8 @@ struct CalcJob {
     Engine* engine = nullptr;
     std::unique_ptr<CRes> result;
     std::unique_ptr<CalcLog> log;
-    std::chrono::steady_clock::time_point start{};
-    bool ok = false;
-    bool fixFreeAngle = true;
+    CalculationRequest request;
+    CalculationOutcome outcome;
     ~CalcJob();
 };
 

@@ -2,7 +2,6 @@
 
 #include "app/document.h"
 #include "engine/engine.h"
-#include "model/context.h"
 
 namespace kavro {
 
@@ -22,8 +21,8 @@ int DocumentTrialHost::PulseOf(const std::string& position) const {
 
 bool DocumentTrialHost::StopRequested() { return doc_.stopRequest; }
 
-void DocumentTrialHost::Log(const std::string& line) { Ctx().log.lines.push_back(line); }
+void DocumentTrialHost::Log(const std::string& line) { doc_.AppendLogLine(line); }
 
-void DocumentTrialHost::ClearLog() { Ctx().log.ClearLog(); }
+void DocumentTrialHost::ClearLog() { doc_.ClearLog(); }
 
 }  // namespace kavro

@@ -62,7 +62,7 @@ bool MediaTable::SetCell(int row, int col, const std::string& text) {
         if (col < 3 || row < count) return false;
         value = kEmpty;
     } else {
-        EvalResult r = Evaluate(text);
+        EvalResult r = Evaluate(text, wavelength_);
         if (!r.ok) return false;
         value = col == 2 ? r.value * 0.001 : r.value;
     }

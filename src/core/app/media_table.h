@@ -10,7 +10,8 @@ namespace kavro {
 
 class MediaTable {
 public:
-    explicit MediaTable(GroundSettings& g) : g_(g) {}
+    // `wavelength` is what "R" means in a typed value.
+    MediaTable(GroundSettings& g, double wavelength) : g_(g), wavelength_(wavelength) {}
 
     static constexpr int kColumns = 5;
     // Header + media + the "След" row (none when all 15 are in use).
@@ -26,6 +27,7 @@ public:
 private:
     double& Value(int index, int col);
     GroundSettings& g_;
+    double wavelength_;
 };
 
 }  // namespace kavro

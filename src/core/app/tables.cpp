@@ -1,7 +1,6 @@
 #include "app/tables.h"
 
 #include "editing/wire_ops.h"
-#include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 
@@ -64,42 +63,43 @@ int LoadRowCount(const AntennaDescription& d) { return RowsFor(d.loadCount, kMax
 
 // ------------------------------------------------------------------ wires
 
-std::string WireHeader(int col) {
+std::string WireHeader(int col, const LengthUnits& u) {
     static const char* const metres[kWireColumns] = {"No.",   "X1(m)", "Y1(m)", "Z1(m)", "X2(m)",
                                                      "Y2(m)", "Z2(m)", "R(mm)", "Seg."};
     static const char* const waves[kWireColumns] = {"No.",    "X1(wl)", "Y1(wl)", "Z1(wl)", "X2(wl)",
                                                     "Y2(wl)", "Z2(wl)", "R(wl)",  "Seg."};
     if (col < 0 || col >= kWireColumns) return "";
-    return Ctx().wavelengthDisplay ? waves[col] : metres[col];
+    return u.wavelengths ? waves[col] : metres[col];
 }
 
-std::string WireCell(const AntennaDescription& d, int row, int col) {
+std::string WireCell(const AntennaDescription& d, int row, int col, const LengthUnits& u) {
     if (col == 0) return NumberCell(row, d.wireCount, kMaxWires);
     if (!IsEntryRow(row, d.wireCount) || col < 0 || col >= kWireColumns) return "";
     const Wire& w = d.wires[row - 1];
-    if (col <= 6) return FormatTrimmed(ToDisplayLength(WireCoord(w, col)));
-    if (col == 7) return FormatTrimmed(ToDisplayRadius(w.R));
+    if (col <= 6) return FormatTrimmed(ToDisplayLength(WireCoord(w, col), u));
+    if (col == 7) return FormatTrimmed(ToDisplayRadius(w.R, u));
     return SegText(w.Seg);
 }
 
-bool SetWireCell(AntennaDescription& d, int row, int col, const std::string& text, bool follow) {
+bool SetWireCell(AntennaDescription& d, int row, int col, const std::string& text, bool follow,
+                 const LengthUnits& u) {
     if (!Editable(row, d.wireCount, kMaxWires) || col < 1 || col >= kWireColumns) return false;
     const int index = row - 1;
     Wire& w = d.wires[index];
     if (col <= 7) {
-        EvalResult r = Evaluate(text);
+        EvalResult r = Evaluate(text, u.wavelength);
         if (!r.ok) return false;
         if (col == 7) {
-            w.R = FromDisplayRadius(r.value);
+            w.R = FromDisplayRadius(r.value, u);
         } else {
             const bool existing = index < d.wireCount;
             const Wire before = w;
-            WireCoordRef(w, col) = FromDisplayLength(r.value);
+            WireCoordRef(w, col) = FromDisplayLength(r.value, u);
             if (existing && follow) FollowWireChange(d, before, w);
         }
     } else {
         int32_t seg = w.Seg;
-        if (!ParseSegText(text, seg)) return false;
+        if (!ParseSegText(text, u.wavelength, seg)) return false;
         w.Seg = seg;
     }
     d.AppendWire(index);
@@ -125,7 +125,7 @@ std::string SourceCell(const AntennaDescription& d, int row, int col) {
     }
 }
 
-bool SetSourceCell(AntennaDescription& d, int row, int col, const std::string& text) {
+bool SetSourceCell(AntennaDescription& d, int row, int col, const std::string& text, double wavelength) {
     if (!Editable(row, d.sourceCount, kMaxSources)) return false;
     const int index = row - 1;
     Source& s = d.sources[index];
@@ -135,14 +135,14 @@ bool SetSourceCell(AntennaDescription& d, int row, int col, const std::string& t
             s.position = CutUtf8Chars(text, kMaxPositionChars);
             break;
         case 2: {
-            EvalResult r = Evaluate(text);
+            EvalResult r = Evaluate(text, wavelength);
             if (!r.ok) return false;
             s.phase = r.value;
             break;
         }
         case 3: {
             if (d.identicalSources) return false;
-            EvalResult r = Evaluate(text);
+            EvalResult r = Evaluate(text, wavelength);
             if (!r.ok) return false;
             s.voltage = r.value;
             break;
@@ -195,7 +195,7 @@ std::string LoadCell(const AntennaDescription& d, int row, int col) {
     return FormatNumber(col % 2 == 1 ? l.A[pair] : l.B[pair]);
 }
 
-bool SetLoadCell(AntennaDescription& d, int row, int col, const std::string& text) {
+bool SetLoadCell(AntennaDescription& d, int row, int col, const std::string& text, double wavelength) {
     if (!Editable(row, d.loadCount, kMaxLoads) || col < 1 || col == 2 || col >= kLoadColumns) return false;
     const int index = row - 1;
     const bool existing = index < d.loadCount;
@@ -208,7 +208,7 @@ bool SetLoadCell(AntennaDescription& d, int row, int col, const std::string& tex
     }
     if (l.type < kLoadLC || l.type > kLoadS) return false;
 
-    EvalResult r = Evaluate(text);
+    EvalResult r = Evaluate(text, wavelength);
     // In a rational load a text that does not evaluate empties the slot; elsewhere it changes nothing.
     double value = r.ok ? r.value : kEmpty;
     if (!r.ok && l.type != kLoadS) return false;

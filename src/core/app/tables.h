@@ -6,6 +6,7 @@
 // table has no "След" row.
 
 #include "model/antenna.h"
+#include "model/numeric.h"
 
 #include <string>
 
@@ -26,17 +27,19 @@ int WireRowCount(const AntennaDescription& d);
 int SourceRowCount(const AntennaDescription& d);
 int LoadRowCount(const AntennaDescription& d);
 
-// Headers follow the wavelength display flag.
-std::string WireHeader(int col);
-std::string WireCell(const AntennaDescription& d, int row, int col);
+// Headers and lengths follow the display units; typed lengths are read in them
+// ("R" in a typed number is their wavelength).
+std::string WireHeader(int col, const LengthUnits& u);
+std::string WireCell(const AntennaDescription& d, int row, int col, const LengthUnits& u);
 // Stores typed text; `follow` ("Не разрывать") moves the ends joined to an edited
 // coordinate of an existing wire. False when the text was refused (nothing changed).
-bool SetWireCell(AntennaDescription& d, int row, int col, const std::string& text, bool follow);
+bool SetWireCell(AntennaDescription& d, int row, int col, const std::string& text, bool follow,
+                 const LengthUnits& u);
 
 std::string SourceHeader(int col);
 std::string SourceCell(const AntennaDescription& d, int row, int col);
 // A voltage is refused while the sources are identical.
-bool SetSourceCell(AntennaDescription& d, int row, int col, const std::string& text);
+bool SetSourceCell(AntennaDescription& d, int row, int col, const std::string& text, double wavelength);
 
 // The header set of the load table depends on the type of the load in the
 // current row; the header row and the "След" row count as type 0.
@@ -44,7 +47,7 @@ int LoadHeaderType(const AntennaDescription& d, int currentRow);
 std::string LoadHeader(int type, int col);
 std::string LoadCell(const AntennaDescription& d, int row, int col);
 // Column 2 (the type) is chosen from a menu, never typed: see SetLoadTypeAt.
-bool SetLoadCell(AntennaDescription& d, int row, int col, const std::string& text);
+bool SetLoadCell(AntennaDescription& d, int row, int col, const std::string& text, double wavelength);
 // The type menu ("LC", "R+jX", "S") of a row; a "След" row becomes a new load.
 bool SetLoadTypeAt(AntennaDescription& d, int row, int type);
 

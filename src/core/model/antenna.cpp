@@ -1,5 +1,6 @@
 #include "model/antenna.h"
 
+#include "model/calc_log.h"
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
@@ -41,11 +42,11 @@ std::string SegText(int32_t seg) {
     return std::to_string(seg);
 }
 
-bool ParseSegText(const std::string& text, int32_t& seg) {
+bool ParseSegText(const std::string& text, double wavelength, int32_t& seg) {
     size_t comma = text.find(',');
     if (comma != std::string::npos) {
-        IntResult n = ReadSignedInt(text.substr(0, comma));
-        IntResult m = ReadSignedInt(text.substr(comma + 1));
+        IntResult n = ReadSignedInt(text.substr(0, comma), wavelength);
+        IntResult m = ReadSignedInt(text.substr(comma + 1), wavelength);
         if (n.ok && m.ok) {
             int an = std::abs(n.value == INT_MIN ? INT_MAX : n.value);
             int am = std::abs(m.value == INT_MIN ? INT_MAX : m.value);
@@ -59,7 +60,7 @@ bool ParseSegText(const std::string& text, int32_t& seg) {
         seg = n.value;
         return true;
     }
-    IntResult r = ReadSignedInt(text);
+    IntResult r = ReadSignedInt(text, wavelength);
     if (!r.ok) return false;
     seg = r.value;
     return true;
@@ -72,7 +73,6 @@ void AntennaDescription::Reset() { *this = AntennaDescription(); }
 void ResetDescription(AntennaDescription& d, GroundSettings& g) {
     d.Reset();
     g.ResetReference();
-    Ctx().wavelength = WavelengthOf(d.frequency);
 }
 
 void AntennaDescription::SetFrequency(double mhz) {
@@ -309,7 +309,8 @@ std::string ShiftPosition(const std::string& position, int d) {
         long long n = ReadDigits(position, i);
         return position.substr(0, 1) + std::to_string(n + d) + position.substr(i);
     }
-    IntResult r = ReadSignedInt(position);
+    // A pulse position is a plain number: no wavelength to read it with.
+    IntResult r = ReadSignedInt(position, 1.0);
     return std::to_string(static_cast<long long>(r.value) + d);
 }
 

@@ -116,8 +116,9 @@ inline int SegPairM(int32_t seg) { return static_cast<int>((static_cast<uint32_t
 // Text of a Seg value as the wire table shows it: "-1", "600,60".
 std::string SegText(int32_t seg);
 // Reads a Seg typed into the wire table. "N,M" becomes a pair only when both are
-// non-zero and N > M; otherwise the first number alone is taken. False when it does not parse.
-bool ParseSegText(const std::string& text, int32_t& seg);
+// non-zero and N > M; otherwise the first number alone is taken ("R" is `wavelength`).
+// False when it does not parse.
+bool ParseSegText(const std::string& text, double wavelength, int32_t& seg);
 
 struct AntennaDescription {
     int32_t modified = 0;
@@ -182,7 +183,8 @@ struct AntennaDescription {
 };
 
 // Reset at program start, New, and before a file or an edited text is read:
-// the description, the per-antenna reference settings and the program wavelength.
+// the description and the per-antenna reference settings. The caller's
+// wavelength follows the fresh design frequency (DesignWavelength).
 void ResetDescription(AntennaDescription& d, GroundSettings& g);
 
 // Pulse number of a position text against a segmented description; 0 when it names nothing.

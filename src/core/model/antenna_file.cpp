@@ -258,7 +258,7 @@ void ReadRest(LineReader& in, AntennaDescription& d, std::string& comment, doubl
 
 // Reads the sections in order; returns false when the text ended before the
 // segmentation line.
-bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::string& comment) {
+bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::string& comment, double& wavelength) {
     // Counts start at zero so that sections the text does not reach stay empty.
     d.wireCount = d.sourceCount = d.loadCount = d.combinedCount = 0;
     auto name = in.NextData();
@@ -267,10 +267,9 @@ bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
 
     auto freqLine = in.NextData();
     if (!freqLine) return false;
-    double wavelength = Ctx().wavelength;
     d.frequency = Evaluate(*freqLine, wavelength).value;
     // "R" in the rest of the text is the wavelength of the antenna's own frequency.
-    if (d.frequency != 0 && std::isfinite(WavelengthOf(d.frequency))) wavelength = WavelengthOf(d.frequency);
+    wavelength = DesignWavelength(d.frequency, wavelength);
 
     auto countLine = in.NextData();
     if (!countLine) return false;
@@ -408,10 +407,10 @@ void ClearBeyondCounts(AntennaDescription& d) {
 
 }  // namespace
 
-std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g) {
+std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g, double& wavelength) {
     std::string comment;
     LineReader in(text);
-    if (!ReadBody(in, d, g, comment)) {
+    if (!ReadBody(in, d, g, comment, wavelength)) {
         d.DM1 = 400;
         d.DM2 = 40;
         d.EC = 1;
@@ -433,10 +432,9 @@ bool LoadAntennaFile(const std::string& path, AntennaDescription& d, GroundSetti
     auto scratch = std::make_unique<AntennaDescription>();
     GroundSettings ground = g;
     ground.ResetReference();
-    double wavelength = Ctx().wavelength;
-    Ctx().wavelength = WavelengthOf(scratch->frequency);
-    std::string text = TextToDescription(Cp1251ToUtf8(*bytes), *scratch, ground);
-    Ctx().wavelength = wavelength;
+    // "R" in the frequency line itself means the wavelength of a fresh description.
+    double wavelength = WavelengthOf(scratch->frequency);
+    std::string text = TextToDescription(Cp1251ToUtf8(*bytes), *scratch, ground, wavelength);
     AdoptDescription(*scratch, ground, std::move(text), d, g, comment);
     return true;
 }

@@ -16,13 +16,16 @@ class Platform;
 std::string DescriptionToText(const AntennaDescription& d, const GroundSettings& g, const std::string& comment);
 
 // Reads a text form into `d` and `g` (the caller resets them first, except for a
-// snapshot restore) and returns the comment. Expressions are evaluated with the
-// wavelength of the text's own frequency. Afterwards `modified` is 0 and
+// snapshot restore) and returns the comment. "R" in the frequency line means
+// `wavelength` as given; every later expression is evaluated with the
+// wavelength of the text's own frequency, which `wavelength` holds on return
+// (unchanged when the text gives no frequency). Afterwards `modified` is 0 and
 // `geometryDirty` is 1.
-std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g);
+std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g, double& wavelength);
 
 // Reads a file into scratch records and only then replaces `d`, `g` and
-// `comment`; shows "'%s' Этого файла нет!" when the file cannot be read.
+// `comment` (the caller's wavelength follows the new design frequency:
+// DesignWavelength); shows "'%s' Этого файла нет!" when the file cannot be read.
 bool LoadAntennaFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
                      Platform& platform);
 

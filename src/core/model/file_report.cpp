@@ -1,7 +1,6 @@
 #include "model/file_report.h"
 
 #include "model/antenna.h"
-#include "model/context.h"
 #include "model/file_io.h"
 #include "model/platform.h"
 
@@ -19,7 +18,6 @@ void AdoptDescription(const AntennaDescription& scratch, const GroundSettings& g
     d.modified = 0;
     g = ground;
     comment = std::move(text);
-    if (d.frequency != 0) Ctx().wavelength = WavelengthOf(d.frequency);
 }
 
 bool SaveFileReporting(const std::string& path, const std::string& bytes, bool lossy, Platform& platform) {

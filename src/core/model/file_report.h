@@ -18,7 +18,7 @@ struct GroundSettings;
 std::optional<std::string> ReadFileReporting(const std::string& path, Platform& platform);
 
 // Takes a description read into scratch records as the current one: it is not
-// modified, and the program wavelength follows its design frequency.
+// modified.
 void AdoptDescription(const AntennaDescription& scratch, const GroundSettings& ground, std::string&& text,
                       AntennaDescription& d, GroundSettings& g, std::string& comment);
 

@@ -1,8 +1,8 @@
 #include "model/numeric.h"
 
 #include "model/antenna.h"
-#include "model/context.h"
 
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -78,14 +78,22 @@ private:
         std::vector<char> ops;
         for (;;) {
             bool closed = false;
-            values.push_back(Operand(closed));
-            if (closed || pos_ >= text_.size()) break;
+            bool bracketed = false;
+            values.push_back(Operand(closed, bracketed));
+            if (closed) break;
+            // Blanks are insignificant between a bracket and what follows it.
+            while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+            if (pos_ >= text_.size()) break;
             char c = text_[pos_];
             if (c == ')') {
                 ++pos_;
                 break;
             }
-            if (!IsOperator(c)) break;  // anything else ends the expression; the rest is ignored
+            if (!IsOperator(c)) {
+                // A number or a bracket right after ")" is no operator: "(1+2)3" means nothing.
+                if (bracketed && (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '(')) ok_ = false;
+                break;  // anything else ends the expression; the rest is ignored
+            }
             ops.push_back(c);
             ++pos_;
         }
@@ -109,13 +117,15 @@ private:
         return result;
     }
 
-    // A parenthesised expression or a token. `closed` tells that the token ended
-    // at a closing parenthesis, which also ends the enclosing expression.
-    double Operand(bool& closed) {
+    // A parenthesised expression (`bracketed`) or a token. `closed` tells that
+    // the token ended at a closing parenthesis, which also ends the enclosing
+    // expression.
+    double Operand(bool& closed, bool& bracketed) {
         size_t p = pos_;
         while (p < text_.size() && IsBlank(text_[p])) ++p;
         if (p < text_.size() && text_[p] == '(') {
             pos_ = p + 1;
+            bracketed = true;
             return Expression();
         }
         std::string token;
@@ -186,7 +196,6 @@ int Saturate(double v) {
 }  // namespace
 
 EvalResult Evaluate(std::string_view text, double wavelength) { return Evaluator(text, wavelength).Run(); }
-EvalResult Evaluate(std::string_view text) { return Evaluate(text, Ctx().wavelength); }
 
 int RoundAbsHalfUp(double x) { return Saturate(std::trunc(std::fabs(x) + 0.5)); }
 int RoundHalfAway(double x) { return Saturate(std::trunc(x >= 0 ? x + 0.5 : x - 0.5)); }
@@ -195,12 +204,10 @@ IntResult ReadInt(std::string_view text, double wavelength) {
     EvalResult r = Evaluate(text, wavelength);
     return {RoundAbsHalfUp(r.value), r.ok};
 }
-IntResult ReadInt(std::string_view text) { return ReadInt(text, Ctx().wavelength); }
 IntResult ReadSignedInt(std::string_view text, double wavelength) {
     EvalResult r = Evaluate(text, wavelength);
     return {RoundHalfAway(r.value), r.ok};
 }
-IntResult ReadSignedInt(std::string_view text) { return ReadSignedInt(text, Ctx().wavelength); }
 
 std::string FormatFixed(double x, int decimals) { return Fixed(x, decimals); }
 
@@ -248,10 +255,10 @@ std::string FormatComplex1(double re, double im) {
     return Fixed(re, 1) + (im >= 0 ? "+" : "-") + "j" + Fixed(std::fabs(im), 1);
 }
 
-double ToDisplayLength(double x) { return Ctx().wavelengthDisplay ? x / Ctx().wavelength : x; }
-double FromDisplayLength(double u) { return Ctx().wavelengthDisplay ? u * Ctx().wavelength : u; }
-double ToDisplayRadius(double r) { return Ctx().wavelengthDisplay ? r / Ctx().wavelength : r * 1000.0; }
-double FromDisplayRadius(double u) { return Ctx().wavelengthDisplay ? u * Ctx().wavelength : u / 1000.0; }
+double ToDisplayLength(double x, const LengthUnits& u) { return u.wavelengths ? x / u.wavelength : x; }
+double FromDisplayLength(double v, const LengthUnits& u) { return u.wavelengths ? v * u.wavelength : v; }
+double ToDisplayRadius(double r, const LengthUnits& u) { return u.wavelengths ? r / u.wavelength : r * 1000.0; }
+double FromDisplayRadius(double v, const LengthUnits& u) { return u.wavelengths ? v * u.wavelength : v / 1000.0; }
 
 double RoundToStep(double x, double k) {
     double sign = x < 0 ? -1.0 : 1.0;
@@ -325,3 +332,4 @@ double PhaseDeg(double re, double im) {
 }
 
 }  // namespace kavro
+

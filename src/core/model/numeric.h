@@ -14,19 +14,17 @@ struct EvalResult {
 };
 
 // Reads an expression: + - * / and parentheses; tokens are numbers or the
-// constants R (wavelength), I (inch), F (foot). A failed evaluation gives 0.
-EvalResult Evaluate(std::string_view text);                     // R = program wavelength
-EvalResult Evaluate(std::string_view text, double wavelength);  // R = given wavelength
+// constants R (the given wavelength in metres), I (inch), F (foot). A failed
+// evaluation gives 0.
+EvalResult Evaluate(std::string_view text, double wavelength);
 
 struct IntResult {
     int value = 0;
     bool ok = true;
 };
 // Absolute value rounded half up (counts, flags, indices); saturates at the int range.
-IntResult ReadInt(std::string_view text);
 IntResult ReadInt(std::string_view text, double wavelength);
 // Rounded half away from zero with its sign (Seg); saturates at the int range.
-IntResult ReadSignedInt(std::string_view text);
 IntResult ReadSignedInt(std::string_view text, double wavelength);
 // The same roundings of an already evaluated value.
 int RoundAbsHalfUp(double x);
@@ -43,11 +41,16 @@ std::string FormatComplex1(double re, double im);  // 50.0+j12.3, or 50.0 when i
 // printf-style fixed notation with `decimals` digits, always with ".".
 std::string FormatFixed(double x, int decimals);
 
-// Display units: metres/millimetres, or wavelengths while the display flag is on.
-double ToDisplayLength(double x);
-double FromDisplayLength(double u);
-double ToDisplayRadius(double r);
-double FromDisplayRadius(double u);
+// Display units: metres (radii in millimetres), or wavelengths while the
+// display flag is on.
+struct LengthUnits {
+    bool wavelengths = false;
+    double wavelength = 1.0;  // metres
+};
+double ToDisplayLength(double x, const LengthUnits& u);
+double FromDisplayLength(double v, const LengthUnits& u);
+double ToDisplayRadius(double r, const LengthUnits& u);
+double FromDisplayRadius(double v, const LengthUnits& u);
 
 double RoundToStep(double x, double k);
 double RoundTo6(double x);

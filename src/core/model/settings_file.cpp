@@ -53,7 +53,8 @@ double ReadDoubleKey(const IniFile& ini, const char* section, const std::string&
                      double emptyText = 0.0) {
     std::string text = ini.Get(section, key).value_or(FormatTrimmed(current));
     if (text.empty()) return emptyText;
-    EvalResult r = Evaluate(text);
+    // Settings are read before any antenna exists: "R" is the start wavelength of 1 m.
+    EvalResult r = Evaluate(text, 1.0);
     return r.ok ? r.value : kEmpty;
 }
 

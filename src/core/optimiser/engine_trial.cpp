@@ -11,34 +11,20 @@ EngineTrialHost::EngineTrialHost(Engine& engine, AntennaDescription& d, GroundSe
 
 bool EngineTrialHost::Trial(bool fast) {
     failure.clear();
-    log_.on = false;
     log_.ClearLog();
-    const Segmenter segment = [&](AntennaDescription& copy) {
-        const SegmentOutcome outcome = engine_.segment(copy, g_, log_);
-        ShowSegmentBoxes(outcome, platform_);
-        return outcome.ok();
-    };
-    d_.geometryDirty = 0;
-    if (!workingCopy_.Prepare(d_, segment, &log_)) {
-        failure = engine_.failure().empty() ? "the description was refused" : engine_.failure();
-        return false;
-    }
-    const AntennaDescription* copy = workingCopy_.get();
-    // Any answer but No stops the run, so that the user can raise the height first.
-    if (g_.groundKind != 0 && copy && copy->lowestZ + g_.height < 0 &&
-        platform_.AskYesNo("Часть антенны лежит ниже уровня земли! Увеличить высоту?")) {
-        failure = "part of the antenna lies below ground";
-        return false;
-    }
-    result_.newest().height = static_cast<float>(g_.height);
-    const bool ok = fast ? engine_.runFast(log_, result_, fixFreeAngle) : engine_.runFull(log_, result_, fixFreeAngle);
-    if (!ok) {
-        // A run that ended with an error leaves no result to score.
-        failure = engine_.failure();
-        return false;
-    }
-    result_.valid = 1;
-    return true;
+    CalculationRequest request;
+    request.log = false;  // the engine's lines stay off during trials
+    request.fast = fast;
+    request.fixFreeAngle = fixFreeAngle;
+    request.row = ResultRowMode::Newest;
+    request.belowGround = belowGround;
+    CalculationParts parts{d_, g_, workingCopy_, engine_, result_, log_};
+    CalculationOutcome outcome = PrepareCalculation(parts, request, platform_);
+    if (outcome.ok()) outcome = RunPreparedCalculation(engine_, log_, result_, request);
+    if (outcome.ok()) return true;
+    // A run that ended with an error leaves no result to score.
+    failure = outcome.reason.empty() ? "the description was refused" : outcome.reason;
+    return false;
 }
 
 int EngineTrialHost::PulseOf(const std::string& position) const {

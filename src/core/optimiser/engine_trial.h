@@ -1,14 +1,14 @@
 #pragma once
-// The optimiser's trials on an engine: the description is prepared and
-// segmented, the below-ground question is asked over a ground, and the fast
-// (2-degree) or full calculation writes into the newest row of the result.
-// Used by the command line and by tests that run real optimisations; the
-// main window runs its trials through its own document.
+// The optimiser's trials on an engine: each is one calculation (working copy,
+// segmentation, the below-ground rule, the fast or full run) into the newest
+// row of the result. Used by the command line and by tests that run real
+// optimisations; the main window runs its trials through its own document.
 
 #include "optimiser/cacal.h"
 
+#include "engine/calculation.h"
 #include "model/antenna.h"
-#include "model/context.h"
+#include "model/calc_log.h"
 
 #include <atomic>
 #include <functional>
@@ -40,6 +40,8 @@ public:
     std::function<void(const std::string&)> onLog;
     std::function<void()> onClearLog;
     bool fixFreeAngle = true;
+    // Over a ground, an antenna reaching below it: ask (the window's rule) or decide.
+    BelowGround belowGround = BelowGround::Ask;
     // Why the last trial failed.
     std::string failure;
 

@@ -3,6 +3,7 @@
 #include "optimiser/variable_table.h"
 
 #include "model/antenna.h"
+#include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
@@ -315,6 +316,14 @@ bool SetRowObject(CACal& cal, int row, const std::string& text) {
     return true;
 }
 
+namespace {
+// "R" in a typed value is the wavelength of the antenna's design frequency,
+// as everywhere in the window.
+double TypedWavelength(const CACal& cal) {
+    return cal.description ? DesignWavelength(cal.description->frequency, 1.0) : 1.0;
+}
+}  // namespace
+
 bool EnterLinkText(CACal& cal, int row, const std::string& text) {
     if (!ValidRow(cal, row)) return false;
     VarRow& r = cal.rows[row];
@@ -340,7 +349,7 @@ bool EnterLinkText(CACal& cal, int row, const std::string& text) {
         r.link = static_cast<int32_t>(n - 1);
         return true;
     }
-    const EvalResult e = Evaluate(operand);
+    const EvalResult e = Evaluate(operand, TypedWavelength(cal));
     double c = e.ok ? e.value : 0;
     const bool keepCurrent = !operand.empty() && operand[0] == '=';
     const double current = cal.GetValue(row);
@@ -380,7 +389,7 @@ bool EnterLinkText(CACal& cal, int row, const std::string& text) {
 
 bool EnterStep(CACal& cal, int row, const std::string& text) {
     if (!ValidRow(cal, row) || cal.rows[row].Linked()) return false;
-    const EvalResult e = Evaluate(text);
+    const EvalResult e = Evaluate(text, TypedWavelength(cal));
     if (!e.ok) return false;
     cal.rows[row].stepOrConst = e.value;
     return true;
@@ -396,7 +405,7 @@ bool EnterLimit(CACal& cal, int row, bool upper, const std::string& text) {
         link = n == 0 ? 0 : static_cast<uint16_t>(kLimitLinked | (n - 1));
         return true;
     }
-    const EvalResult e = Evaluate(text);
+    const EvalResult e = Evaluate(text, TypedWavelength(cal));
     if (!e.ok) return false;
     (upper ? r.maxValue : r.minValue) = e.value;
     link = 0;
@@ -405,7 +414,7 @@ bool EnterLimit(CACal& cal, int row, bool upper, const std::string& text) {
 
 bool EnterCurrentValue(CACal& cal, int row, const std::string& text, Platform& platform) {
     if (!ValidRow(cal, row) || cal.rows[row].Linked()) return false;
-    const EvalResult e = Evaluate(text);
+    const EvalResult e = Evaluate(text, TypedWavelength(cal));
     if (!e.ok) return false;
     if (!platform.AskYesNo("Изменить зн. \"Сейчас\"?")) return false;
     cal.SetValue(row, e.value);
@@ -464,7 +473,7 @@ std::string CommonStepPreset(const CACal& cal, int selectedRow) {
 }
 
 bool SetCommonStep(CACal& cal, const std::string& text) {
-    const EvalResult e = Evaluate(text);
+    const EvalResult e = Evaluate(text, TypedWavelength(cal));
     if (!e.ok || cal.rowCount == 0) return false;
     for (int k = 0; k < cal.rowCount; ++k)
         if (cal.rows[k].Independent()) cal.rows[k].stepOrConst = e.value;

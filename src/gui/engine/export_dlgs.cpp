@@ -26,14 +26,14 @@ QLineEdit* NamedEdit(QWidget* parent, const char* name, const QString& text) {
     return e;
 }
 
-bool ReadDouble(QLineEdit* e, double& out) {
-    EvalResult r = Evaluate(e->text().toStdString());
+bool ReadDouble(QLineEdit* e, double wavelength, double& out) {
+    EvalResult r = Evaluate(e->text().toStdString(), wavelength);
     if (r.ok) out = r.value;
     return r.ok;
 }
 
-bool ReadCount(QLineEdit* e, int& out) {
-    IntResult r = ReadInt(e->text().toStdString());
+bool ReadCount(QLineEdit* e, double wavelength, int& out) {
+    IntResult r = ReadInt(e->text().toStdString(), wavelength);
     if (r.ok) out = r.value;
     return r.ok;
 }
@@ -73,8 +73,9 @@ QHBoxLayout* Buttons(QDialog* dlg) {
 
 // ------------------------------------------------------------------ near field
 
-TNearSetDlg::TNearSetDlg(QWidget* parent, const NearTableSettings& s, SaveChooser choose, const std::string& folder)
-    : QDialog(parent), settings_(s), choose_(std::move(choose)), folder_(folder) {
+TNearSetDlg::TNearSetDlg(QWidget* parent, const NearTableSettings& s, SaveChooser choose, const std::string& folder,
+                         double wavelength)
+    : QDialog(parent), settings_(s), choose_(std::move(choose)), folder_(folder), wavelength_(wavelength) {
     setObjectName("TNearSetDlg");
     setWindowTitle(QStringLiteral("Параметры таблицы напряженности полей "));
     auto* kind = new QGroupBox(QStringLiteral("Поле"), this);
@@ -115,12 +116,12 @@ void TNearSetDlg::accept() {
     NearTableSettings s = settings_;
     s.kind = magnetic_->isChecked() ? 1 : 0;
     s.fileName = edit("FileName")->text().toStdString();
-    bool ok = ReadDouble(edit("Power"), s.power);
+    bool ok = ReadDouble(edit("Power"), wavelength_, s.power);
     const char* axes[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
-        ok = ReadDouble(edit((std::string("Start") + axes[i]).c_str()), s.start[i]) && ok;
-        ok = ReadDouble(edit((std::string("Step") + axes[i]).c_str()), s.step[i]) && ok;
-        ok = ReadCount(edit((std::string("Count") + axes[i]).c_str()), s.count[i]) && ok;
+        ok = ReadDouble(edit((std::string("Start") + axes[i]).c_str()), wavelength_, s.start[i]) && ok;
+        ok = ReadDouble(edit((std::string("Step") + axes[i]).c_str()), wavelength_, s.step[i]) && ok;
+        ok = ReadCount(edit((std::string("Count") + axes[i]).c_str()), wavelength_, s.count[i]) && ok;
     }
     // Every number must read; otherwise the dialog stays.
     if (!ok || s.fileName.empty()) return;
@@ -130,8 +131,9 @@ void TNearSetDlg::accept() {
 
 // ------------------------------------------------------------------ far field
 
-TFarSetDlg::TFarSetDlg(QWidget* parent, const FarTableSettings& s, SaveChooser choose, const std::string& folder)
-    : QDialog(parent), settings_(s), choose_(std::move(choose)), folder_(folder) {
+TFarSetDlg::TFarSetDlg(QWidget* parent, const FarTableSettings& s, SaveChooser choose, const std::string& folder,
+                       double wavelength)
+    : QDialog(parent), settings_(s), choose_(std::move(choose)), folder_(folder), wavelength_(wavelength) {
     setObjectName("TFarSetDlg");
     setWindowTitle(QStringLiteral("Параметры таблицы  углы/усиление"));
     auto* name = NamedEdit(this, "FileName", Q(s.fileName));
@@ -159,12 +161,12 @@ QLineEdit* TFarSetDlg::edit(const char* name) const { return findChild<QLineEdit
 void TFarSetDlg::accept() {
     FarTableSettings s = settings_;
     s.fileName = edit("FileName")->text().toStdString();
-    bool ok = ReadDouble(edit("AzStart"), s.azimuthStart);
-    ok = ReadDouble(edit("AzStep"), s.azimuthStep) && ok;
-    ok = ReadCount(edit("AzCount"), s.azimuthCount) && ok;
-    ok = ReadDouble(edit("ZenStart"), s.zenithStart) && ok;
-    ok = ReadDouble(edit("ZenStep"), s.zenithStep) && ok;
-    ok = ReadCount(edit("ZenCount"), s.zenithCount) && ok;
+    bool ok = ReadDouble(edit("AzStart"), wavelength_, s.azimuthStart);
+    ok = ReadDouble(edit("AzStep"), wavelength_, s.azimuthStep) && ok;
+    ok = ReadCount(edit("AzCount"), wavelength_, s.azimuthCount) && ok;
+    ok = ReadDouble(edit("ZenStart"), wavelength_, s.zenithStart) && ok;
+    ok = ReadDouble(edit("ZenStep"), wavelength_, s.zenithStep) && ok;
+    ok = ReadCount(edit("ZenCount"), wavelength_, s.zenithCount) && ok;
     if (!ok || s.fileName.empty()) return;
     settings_ = s;
     QDialog::accept();
@@ -183,7 +185,7 @@ std::function<void()> PrepareCurrentsExport(MainDocument& doc, const SaveChooser
 std::function<void()> PrepareNearFieldExport(QWidget* parent, MainDocument& doc, const SaveChooser& choose) {
     NearTableSettings s;
     s.fileName = doc.DefaultTablePath();
-    TNearSetDlg dlg(parent, s, choose, doc.TableFolder());
+    TNearSetDlg dlg(parent, s, choose, doc.TableFolder(), doc.wavelength());
     if (dlg.exec() != QDialog::Accepted) return {};
     Engine* engine = &doc.engine();
     Platform* platform = &doc.platform();
@@ -193,7 +195,7 @@ std::function<void()> PrepareNearFieldExport(QWidget* parent, MainDocument& doc,
 std::function<void()> PrepareFarFieldExport(QWidget* parent, MainDocument& doc, const SaveChooser& choose) {
     FarTableSettings s;
     s.fileName = doc.DefaultTablePath();
-    TFarSetDlg dlg(parent, s, choose, doc.TableFolder());
+    TFarSetDlg dlg(parent, s, choose, doc.TableFolder(), doc.wavelength());
     if (dlg.exec() != QDialog::Accepted) return {};
     Engine* engine = &doc.engine();
     Platform* platform = &doc.platform();

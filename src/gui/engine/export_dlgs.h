@@ -26,7 +26,9 @@ namespace kavro::gui {
 class TNearSetDlg : public QDialog {
     Q_OBJECT
 public:
-    TNearSetDlg(QWidget* parent, const NearTableSettings& settings, SaveChooser choose, const std::string& folder);
+    // `wavelength` is what "R" means in a typed value.
+    TNearSetDlg(QWidget* parent, const NearTableSettings& settings, SaveChooser choose, const std::string& folder,
+                double wavelength);
     const NearTableSettings& settings() const { return settings_; }
     void accept() override;
     QLineEdit* edit(const char* name) const;
@@ -35,6 +37,7 @@ private:
     NearTableSettings settings_;
     SaveChooser choose_;
     std::string folder_;
+    double wavelength_;
     QRadioButton* electric_;
     QRadioButton* magnetic_;
 };
@@ -42,7 +45,8 @@ private:
 class TFarSetDlg : public QDialog {
     Q_OBJECT
 public:
-    TFarSetDlg(QWidget* parent, const FarTableSettings& settings, SaveChooser choose, const std::string& folder);
+    TFarSetDlg(QWidget* parent, const FarTableSettings& settings, SaveChooser choose, const std::string& folder,
+               double wavelength);
     const FarTableSettings& settings() const { return settings_; }
     void accept() override;
     QLineEdit* edit(const char* name) const;
@@ -51,6 +55,7 @@ private:
     FarTableSettings settings_;
     SaveChooser choose_;
     std::string folder_;
+    double wavelength_;
 };
 
 }  // namespace kavro::gui

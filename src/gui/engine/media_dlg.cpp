@@ -22,10 +22,11 @@ namespace {
 const int kMediaWidths[MediaTable::kColumns] = {50, 90, 110, 100, 90};
 }
 
-TMediaDlgBox::TMediaDlgBox(QWidget* parent, const GroundSettings& ground) : QDialog(parent), copy_(ground) {
+TMediaDlgBox::TMediaDlgBox(QWidget* parent, const GroundSettings& ground, double wavelength)
+    : QDialog(parent), copy_(ground), wavelength_(wavelength) {
     setObjectName("TMediaDlgBox");
     setWindowTitle(QStringLiteral(" Параметры реальной земли "));
-    auto table = std::make_shared<MediaTable>(copy_);
+    auto table = std::make_shared<MediaTable>(copy_, wavelength_);
     GridSource source;
     source.columns = MediaTable::kColumns;
     source.rows = [table] { return table->RowCount(); };
@@ -99,15 +100,15 @@ void TMediaDlgBox::accept() {
     // A cell being edited counts as typed.
     grid_->setFocus();
     grid_->clearFocus();
-    IntResult count = ReadInt(radCnt_->text().toStdString());
+    IntResult count = ReadInt(radCnt_->text().toStdString(), wavelength_);
     if (count.ok) copy_.radialCount = count.value;
-    EvalResult radius = Evaluate(radR_->text().toStdString());
+    EvalResult radius = Evaluate(radR_->text().toStdString(), wavelength_);
     if (radius.ok) copy_.radialRadius = radius.value;
     QDialog::accept();
 }
 
-int editMedia(QWidget* parent, GroundSettings& ground) {
-    TMediaDlgBox dlg(parent, ground);
+int editMedia(QWidget* parent, GroundSettings& ground, double wavelength) {
+    TMediaDlgBox dlg(parent, ground, wavelength);
     if (dlg.exec() != QDialog::Accepted) return 0;
     ground = dlg.ground();
     return 1;

@@ -17,7 +17,8 @@ class Grid;
 class TMediaDlgBox : public QDialog {
     Q_OBJECT
 public:
-    TMediaDlgBox(QWidget* parent, const GroundSettings& ground);
+    // `wavelength` is what "R" means in a typed value.
+    TMediaDlgBox(QWidget* parent, const GroundSettings& ground, double wavelength);
     // The edited copy.
     const GroundSettings& ground() const { return copy_; }
     Grid* grid() const { return grid_; }
@@ -31,6 +32,7 @@ private:
     void FollowZoneType();
 
     GroundSettings copy_;
+    double wavelength_;
     Grid* grid_;
     QCheckBox* gscrFlag_;
     QLineEdit* radCnt_;
@@ -40,6 +42,6 @@ private:
 };
 
 // editMedia: 1 when the user confirmed (and `ground` took the edited table), else 0.
-int editMedia(QWidget* parent, GroundSettings& ground);
+int editMedia(QWidget* parent, GroundSettings& ground, double wavelength);
 
 }  // namespace kavro::gui

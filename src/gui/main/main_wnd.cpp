@@ -324,10 +324,10 @@ void TMainWnd::BuildGeometryPage(AlignedPage* page) {
     }
 
     auto wireSource = GridSource{
-        kWireColumns, [this] { return WireRowCount(doc_->description()); }, [](int c) { return WireHeader(c); },
-        [this](int r, int c) { return WireCell(doc_->description(), r, c); },
+        kWireColumns, [this] { return WireRowCount(doc_->description()); }, [this](int c) { return WireHeader(c, doc_->units()); },
+        [this](int r, int c) { return WireCell(doc_->description(), r, c, doc_->units()); },
         [this](int r, int c, const std::string& t) {
-            return SetWireCell(doc_->description(), r, c, t, ChkWith->isChecked());
+            return SetWireCell(doc_->description(), r, c, t, ChkWith->isChecked(), doc_->units());
         }};
     Grid2 = new Grid("Grid2", wireSource, kWireColumnWidths, page);
     a.RegisterGrid(Grid2, {8, 72, 800, 330});
@@ -337,7 +337,7 @@ void TMainWnd::BuildGeometryPage(AlignedPage* page) {
     auto sourceSource = GridSource{
         kSourceColumns, [this] { return SourceRowCount(doc_->description()); }, [](int c) { return SourceHeader(c); },
         [this](int r, int c) { return SourceCell(doc_->description(), r, c); },
-        [this](int r, int c, const std::string& t) { return SetSourceCell(doc_->description(), r, c, t); }};
+        [this](int r, int c, const std::string& t) { return SetSourceCell(doc_->description(), r, c, t, doc_->wavelength()); }};
     CurCnt = Label(page, QString(), "CurCnt");
     a.Register(CurCnt, {8, 410, 110, 22});
     AutoVol = new QCheckBox(QStringLiteral("Одинаковые источники"), page);
@@ -350,7 +350,7 @@ void TMainWnd::BuildGeometryPage(AlignedPage* page) {
         kLoadColumns, [this] { return LoadRowCount(doc_->description()); },
         [this](int c) { return LoadHeader(LoadHeaderType(doc_->description(), Grid4 ? Grid4->currentRow() : 0), c); },
         [this](int r, int c) { return LoadCell(doc_->description(), r, c); },
-        [this](int r, int c, const std::string& t) { return SetLoadCell(doc_->description(), r, c, t); }};
+        [this](int r, int c, const std::string& t) { return SetLoadCell(doc_->description(), r, c, t, doc_->wavelength()); }};
     LoadCnt = Label(page, QString(), "LoadCnt");
     a.Register(LoadCnt, {350, 410, 110, 22});
     EnbLoad = new QCheckBox(QStringLiteral("Включить нагрузку(и)"), page);
@@ -385,7 +385,7 @@ void TMainWnd::BuildGeometryPage(AlignedPage* page) {
             loadingFields_ = true;
             SetComboText(DoFreq, *follow);
             loadingFields_ = false;
-            if (Ctx().wavelengthDisplay) Grid2->gridModel()->Reload();
+            if (doc_->wavelengthDisplay()) Grid2->gridModel()->Reload();
         }
     });
     connect(EditDM1, &QComboBox::currentTextChanged, this, [this](const QString& t) {
@@ -407,7 +407,7 @@ void TMainWnd::BuildGeometryPage(AlignedPage* page) {
         if (!loadingFields_) doc_->EnbLoadChanged(on);
     });
     connect(ChkRmd, &QCheckBox::toggled, this, [this](bool on) {
-        Ctx().wavelengthDisplay = on;
+        doc_->SetWavelengthDisplay(on);
         Grid2->gridModel()->Reload();
     });
     connect(DocBtn, &QPushButton::clicked, this, [this] { doc_->EditComment(); });
@@ -876,8 +876,8 @@ void TMainWnd::IdleUpdate() {
     TBarCur->setEnabled(DspCur->isChecked() && a.currentScale);
     TBarZDeg->setEnabled(Ant3D->isChecked());
     if (Ant3D->isChecked() != (doc_->settings().ant3D != 0)) FitAntennaView();
-    if (ChkRmd->isChecked() != Ctx().wavelengthDisplay) {
-        ChkRmd->setChecked(Ctx().wavelengthDisplay);
+    if (ChkRmd->isChecked() != doc_->wavelengthDisplay()) {
+        ChkRmd->setChecked(doc_->wavelengthDisplay());
         Grid2->gridModel()->Reload();
     }
 }
@@ -999,7 +999,7 @@ void TMainWnd::LoadTypeMenu(int row) {
 }
 
 void TMainWnd::GndSetBtnClick() {
-    if (editMedia(this, doc_->ground)) {
+    if (editMedia(this, doc_->ground, doc_->wavelength())) {
         doc_->description().geometryDirty = 1;
         doc_->ResetSweep();
     }

@@ -1,15 +1,10 @@
-#include "model/context.h"
+#include "model/calc_log.h"
 
 #include "model/message_format.h"
 
 #include <cstdarg>
 
 namespace kavro {
-
-ProgramContext& Ctx() {
-    static ProgramContext context;
-    return context;
-}
 
 void CalcLog::AppendLog(const char* format, ...) {
     if (!on) return;
