@@ -240,9 +240,7 @@ private:
     Psi psiVector(double P1, double P2, double P3, int P4, int K);
     Psi psiScalar(double P1, double P2, double P3, int P4, int K);
     Psi psiAt(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
-    Vec3 realPoint(double P) const;
     Psi psiCore(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
-    bool wiresTouch(int w1, int w2) const;
     // Kernel integral from R1 over [P2, P3] between pulses on wires obsWire and
     // srcWire; touches nothing but `probe`, so threads may share it.
     Psi psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,

@@ -75,6 +75,10 @@ struct FarSweep {
     int nPhi = 1;
 };
 
+// The sign of a connection code: -1 for a wire entered against its own
+// direction (or a pulse's own image), +1 for one entered along it, 0 for none.
+inline int Sgn(int code) { return (code > 0) - (code < 0); }
+
 // Frees a table's memory (clear() alone keeps the capacity).
 template <typename T>
 void ReleaseTable(std::vector<T>& table) {

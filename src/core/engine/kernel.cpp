@@ -30,6 +30,12 @@ inline Vec3 RealPoint(const EngineState& s_, double P) {
     return {(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
 }
 
+// Wires touch when they share a junction label; a wire touches itself.
+inline bool WiresTouch(const EngineState& s_, int w1, int w2) {
+    return w1 == w2 || s_.J1[w1] == s_.J1[w2] || s_.J1[w1] == s_.J2[w2] || s_.J2[w1] == s_.J1[w2] ||
+           s_.J2[w1] == s_.J2[w2];
+}
+
 // A source interval seen from the observation point: its ends relative to the
 // point (image z mirrored by K) and their squared distances.
 struct Interval {
@@ -157,12 +163,7 @@ Psi PsiIntegral(const EngineState& s_, const Vec3& R1, double P2, double P3, int
     int L = 7;
     const double T = (D0 + D3) / Sw;
 
-    // Wires touch when they share a junction label; a wire touches itself.
-    auto touching = [&] {
-        return obsWire == srcWire || s_.J1[obsWire] == s_.J1[srcWire] || s_.J1[obsWire] == s_.J2[srcWire] ||
-               s_.J2[obsWire] == s_.J1[srcWire] || s_.J2[obsWire] == s_.J2[srcWire];
-    };
-    const bool exact = T <= 1.1 && F5 != -1 && touching();
+    const bool exact = T <= 1.1 && F5 != -1 && WiresTouch(s_, obsWire, srcWire);
     if (exact && A <= s_.SRM) {
         probe.path = PsiPath::ThinWireExact;
         if (F5 != 1) return {std::log(Sw / A), -k * Sw / 2};
@@ -242,14 +243,6 @@ Psi PsiIntegral(const EngineState& s_, const Vec3& R1, double P2, double P3, int
 }
 
 }  // namespace
-
-// A real point index: break point P when whole, else the midpoint of floor(P) and floor(P) + 1.
-Vec3 Engine::realPoint(double P) const { return RealPoint(s_, P); }
-
-bool Engine::wiresTouch(int w1, int w2) const {
-    if (w1 == w2) return true;
-    return s_.J1[w1] == s_.J1[w2] || s_.J1[w1] == s_.J2[w2] || s_.J2[w1] == s_.J1[w2] || s_.J2[w1] == s_.J2[w2];
-}
 
 Psi Engine::psiVector(double P1, double P2, double P3, int P4, int K) {
     // Self term of a thin wire: the half segment from the pulse centre.

@@ -36,8 +36,6 @@ namespace kavro {
 
 namespace {
 
-int Sgn(int v) { return (v > 0) - (v < 0); }
-
 // Rows per task: neighbouring rows share their midpoint integrals.
 constexpr int kRowsPerTask = 16;
 // Below this many pulses the fill stays on the calling thread: waking the

@@ -13,12 +13,6 @@
 
 namespace kavro {
 
-namespace {
-
-int Sgn(int v) { return (v > 0) - (v < 0); }
-
-}  // namespace
-
 // One pass (real structure K = +1 or image K = -1) of element (I, J).
 // F8 comes back as the straight-wire class of the pair (0 in the image pass).
 void Engine::fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8) {

@@ -18,8 +18,6 @@ namespace {
 
 using Complex = std::complex<double>;
 
-int Sgn(int v) { return (v > 0) - (v < 0); }
-
 // 1/sqrt(2): the table holds RMS values.
 constexpr double kRms = 0.7071067811865476;
 
