@@ -14,6 +14,7 @@
 
 #include "model/antenna.h"
 #include "model/vec3.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <array>
@@ -58,8 +59,8 @@ private:
 inline void AddWire(AntennaDescription& d, const Vec3& a, const Vec3& b, double radius, int segments) {
     Wire& w = d.wires[d.wireCount++];
     w = Wire{};
-    w.X1 = a[0], w.Y1 = a[1], w.Z1 = a[2];
-    w.X2 = b[0], w.Y2 = b[1], w.Z2 = b[2];
+    SetEnd1(w, a);
+    SetEnd2(w, b);
     w.R = radius;
     w.Seg = segments;
 }

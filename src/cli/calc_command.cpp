@@ -90,8 +90,7 @@ int RunCalc(const CommandLine& args) {
 
     const CalcOutcome outcome = RunCalculation(run, platform);
     const bool ok = outcome == CalcOutcome::Done;
-    if (run.belowGroundReached && ok)
-        std::fprintf(stderr, "kavro-cli calc: part of the antenna lies below ground; calculated anyway\n");
+    if (run.belowGroundReached && ok) SayBelowGroundComputed(args);
     if (options.json) {
         PrintJson(run, options.file, ok, ok ? std::string() : run.reason);
     } else {
@@ -106,6 +105,8 @@ int RunCalc(const CommandLine& args) {
             // Information boxes are already on stderr; log reasons are repeated there.
             if (!run.reasonShown) args.Error("segmentation failed: " + run.reason, 1);
             return 1;
+        case CalcOutcome::BelowGround:
+            return args.Error("part of the antenna lies below ground (--below-ground stop)", 1);
         case CalcOutcome::SolutionFailed:
             return args.Error("calculation failed: " + run.reason, 1);
     }

@@ -1,5 +1,7 @@
 #include "cli/calc_options.h"
 
+#include <cstdio>
+
 namespace kavro::cli {
 
 const OptionGroup& CalcOptionGroup() {
@@ -22,9 +24,34 @@ const OptionGroup& CalcOptionGroup() {
             {"--threads", "N",
              "threads for the matrix and the patterns (default: all cores);\n"
              "the results are the same for any count"},
+            BelowGroundOption(),
         },
     };
     return group;
+}
+
+const Option& BelowGroundOption() {
+    static const Option option = {"--below-ground", "compute|stop",
+                                  "an antenna that reaches below the ground: calculate it anyway\n"
+                                  "(default; said on stderr) or stop"};
+    return option;
+}
+
+int ReadBelowGround(const CommandLine& args, BelowGround& rule) {
+    if (!args.Has("--below-ground")) return 0;
+    const std::string v = args.Value("--below-ground");
+    if (v == "compute")
+        rule = BelowGround::Compute;
+    else if (v == "stop")
+        rule = BelowGround::Stop;
+    else
+        return args.UsageError("--below-ground is compute or stop");
+    return 0;
+}
+
+void SayBelowGroundComputed(const CommandLine& args) {
+    std::fprintf(stderr, "kavro-cli %s: part of the antenna lies below ground; calculated anyway\n",
+                 args.command().name.c_str());
 }
 
 namespace {
@@ -63,6 +90,7 @@ bool ParseMedia(const std::string& text, std::vector<MediumOption>& media) {
 }  // namespace
 
 int ReadCalcOptions(const CommandLine& args, CalcOptions& o) {
+    if (int code = ReadBelowGround(args, o.belowGround)) return code;
     if (args.Has("--freq")) {
         double f;
         if (!ParseDouble(args.Value("--freq"), f) || !(f > 0))

@@ -26,6 +26,7 @@ void ApplyCalcOptions(const CalcOptions& o, CalcRun& run) {
     if (o.radialRadius) run.ground.radialRadius = *o.radialRadius;
     run.fast = o.fast;
     run.fixFreeAngle = o.fixFreeAngle;
+    run.belowGround = o.belowGround;
     run.engine.allocateEngine(o.pulseLimit);
     run.engine.setThreads(o.threads);
     run.engine.setReference(o.reference);
@@ -40,8 +41,8 @@ CalculationParts PartsOf(CalcRun& run) {
 CalcOutcome OutcomeOf(const CalculationOutcome& o) {
     switch (o.status) {
         case CalculationStatus::Done: return CalcOutcome::Done;
-        case CalculationStatus::SegmentationFailed:
-        case CalculationStatus::BelowGroundStopped: return CalcOutcome::SegmentationFailed;
+        case CalculationStatus::SegmentationFailed: return CalcOutcome::SegmentationFailed;
+        case CalculationStatus::BelowGroundStopped: return CalcOutcome::BelowGround;
         case CalculationStatus::SolutionFailed: return CalcOutcome::SolutionFailed;
     }
     return CalcOutcome::SolutionFailed;
@@ -56,7 +57,10 @@ CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn) {
     const CalculationOutcome o = SegmentWorkingCopy(parts, platform);
     run.reason = o.reason;
     run.reasonShown = o.reasonShown && logOn;
-    return OutcomeOf(o);
+    if (!o.ok()) return OutcomeOf(o);
+    run.belowGroundReached = ReachesBelowGround(run.workingCopy, run.ground);
+    if (run.belowGroundReached && run.belowGround == BelowGround::Stop) return CalcOutcome::BelowGround;
+    return CalcOutcome::Done;
 }
 
 CalcOutcome RunCalculation(CalcRun& run, Platform& platform) {

@@ -43,6 +43,7 @@ struct CalcOptions {
     bool fast = false;
     bool json = false;
     bool fixFreeAngle = true;
+    BelowGround belowGround = BelowGround::Compute;
     std::string savePattern;  // empty: no pattern file
 };
 
@@ -65,12 +66,13 @@ struct CalcRun {
     bool reasonShown = false;  // the reason already went out in an information box
 };
 
-enum class CalcOutcome { Done, SegmentationFailed, SolutionFailed };
+enum class CalcOutcome { Done, SegmentationFailed, BelowGround, SolutionFailed };
 
 // Applies the command-line overrides to the loaded antenna.
 void ApplyCalcOptions(const CalcOptions& o, CalcRun& run);
 
-// Prepares the working copy and segments it (log on when `logOn`).
+// Prepares the working copy and segments it (log on when `logOn`), then applies
+// the below-ground rule.
 CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn);
 
 // The calculation of the Start command: prepares and segments, settles the

@@ -97,10 +97,16 @@ int RunExport(const CommandLine& args) {
     if (!LoadAntennaFile(options.file, *run.description, run.ground, run.comment, platform)) return 2;
     ApplyCalcOptions(options, run);
     // Exports write nothing to the calculation log.
-    if (PrepareRun(run, platform, false) != CalcOutcome::Done) {
-        if (!run.reasonShown) args.Error("segmentation failed: " + run.reason, 1);
-        return 1;
+    switch (PrepareRun(run, platform, false)) {
+        case CalcOutcome::Done:
+            break;
+        case CalcOutcome::BelowGround:
+            return args.Error("part of the antenna lies below ground (--below-ground stop)", 1);
+        default:
+            if (!run.reasonShown) args.Error("segmentation failed: " + run.reason, 1);
+            return 1;
     }
+    if (run.belowGroundReached) SayBelowGroundComputed(args);
     bool ok = false;
     if (kind == "currents")
         ok = ExportCurrentsTable(run.engine, out, platform);

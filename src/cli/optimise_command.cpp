@@ -3,6 +3,7 @@
 // given on the command line. Ctrl-C asks for a stop: the trial under way ends,
 // the best point so far is restored and written out.
 
+#include "cli/calc_options.h"
 #include "cli/commands.h"
 #include "cli/result_output.h"
 
@@ -10,6 +11,7 @@
 #include "engine/engine.h"
 #include "model/antenna.h"
 #include "model/antenna_file.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
@@ -101,6 +103,7 @@ const Command kOptimiseCommand = {
                      {"--out", "BEST.kva", "write the antenna at the best point"},
                      {"--table", "OUT.kvo", "write the optimisation table with its step history"},
                      {"--log", "", "print the optimiser's log lines"},
+                     BelowGroundOption(),
                      {"--json", "", "print the summary as one JSON object"},
                  }}},
     .notes = "Ctrl-C stops after the trial under way; the best point so far is written out.\n"
@@ -112,16 +115,6 @@ const Command kOptimiseCommand = {
 namespace {
 
 // ------------------------------------------------------------ arguments
-
-// A table file by its extension, in any case.
-bool IsTablePath(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == "kvo";
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -508,11 +501,13 @@ void PrintJson(const CACal& cal, const Outcome& o, const std::string& file, bool
 int RunOptimise(const CommandLine& args) {
     if (args.operands().size() != 1) return args.UsageError("expects one table (.kvo) or antenna (.kva) file");
     const std::string file = args.operands()[0];
-    const bool tableForm = IsTablePath(file);
+    const bool tableForm = FileKindOf(file) == FileKind::OptimisationTable;
     const std::vector<std::string> vary = args.Values("--vary");
     const std::vector<std::string> bands = args.Values("--band");
     const std::string out = args.Value("--out"), table = args.Value("--table");
     const bool log = args.Has("--log"), json = args.Has("--json");
+    BelowGround belowGround = BelowGround::Compute;
+    if (int code = ReadBelowGround(args, belowGround)) return code;
     if (tableForm) {
         for (const Option& goal : GoalOptions().options)
             if (args.Has(goal.name))
@@ -566,6 +561,7 @@ int RunOptimise(const CommandLine& args) {
     Outcome outcome;
     for (int i = 0; i < cal->rowCount; ++i) outcome.start.push_back(cal->rows[i].value);
     EngineTrialHost host(engine, *d, g, *result, platform);
+    host.belowGround = belowGround;
     const bool stream = log && !json;
     auto emit = [&](const std::string& line) {
         outcome.log.push_back(line);
@@ -586,6 +582,7 @@ int RunOptimise(const CommandLine& args) {
     std::signal(SIGINT, SIG_DFL);
     outcome.stopped = gStop.load();
     outcome.failure = host.failure;
+    if (host.belowGroundReached && belowGround == BelowGround::Compute) SayBelowGroundComputed(args);
     d->MarkChanged();
 
     bool saved = true;

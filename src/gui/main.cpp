@@ -1,7 +1,9 @@
 // kavro: the desktop program.
 
 #include "app/command_line.h"
+#include "main/calc_page.h"
 #include "main/main_wnd.h"
+#include "main/screenshots.h"
 #include "main/qt_platform.h"
 #include "model/ini_file.h"
 #include "model/file_io.h"
@@ -49,36 +51,19 @@ std::string WebPage(const std::string& settingsPath) {
     return kavro::IniFile::Parse(*text).Get("Help", "WebPage").value_or("");
 }
 
-int Screenshot(kavro::gui::TMainWnd& w, const kavro::CommandLine& c) {
-    w.resize(1024, 768);
-    w.show();
-    QApplication::processEvents();
-    w.OpenStartFiles();
-    if (c.calc) {
-        w.CalTrgBtnClick();
-        w.WaitForRun();
-    }
-    w.pages()->setCurrentIndex(kavro::ScreenshotPageIndex(c.screenshotPage));
-    w.IdleUpdate();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    if (!w.grab().save(QString::fromStdString(c.screenshotOut), "PNG")) {
-        std::fprintf(stderr, "kavro: cannot write %s\n", c.screenshotOut.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const kavro::CommandLine cmd = kavro::ParseCommandLine(args);
+    const kavro::CommandLine cmd = kavro::ParseCommandLine(args, kavro::gui::ScreenshotNames());
     if (cmd.help || !cmd.error.empty()) {
         if (!cmd.error.empty()) std::fprintf(stderr, "kavro: %s\n", cmd.error.c_str());
-        std::fputs("usage: kavro [FILE.kva|FILE.kvb ...]\n"
-                   "       kavro --screenshot geometry|view|calc|patterns OUT.png [--calc] [FILE]\n",
-                   cmd.error.empty() ? stdout : stderr);
+        std::fputs(kavro::gui::ProgramUsage().c_str(), cmd.error.empty() ? stdout : stderr);
         return cmd.error.empty() ? 0 : 2;
+    }
+    if (!cmd.printPdf.empty()) {
+        std::fprintf(stderr, "kavro: --print-pdf is not available yet\n");
+        return 2;
     }
     // A picture needs no screen: without a display the offscreen platform draws it.
     if (cmd.screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
@@ -105,7 +90,7 @@ int main(int argc, char** argv) {
         options.settingsPath.clear();
         kavro::gui::TMainWnd w(platform, options);
         w.SetStartFiles(cmd.files);
-        return Screenshot(w, cmd);
+        return kavro::gui::RunScreenshot(w, cmd);
     }
 
     kavro::gui::QtPlatform platform;

@@ -132,3 +132,68 @@ TEST_F(AvailabilityTest, ElevationCutNeedsAResultOfTheCurrentGeometry) {
 
 }  // namespace
 }  // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+TEST(CommandNames, EveryCommandHasItsOwnNameAndIsFoundByIt) {
+    for (int i = 0; i < kCommandCount; ++i) {
+        const Command c = CommandAt(i);
+        ASSERT_FALSE(CommandName(c).empty()) << i;
+        EXPECT_EQ(CommandNamed(CommandName(c)), c) << CommandName(c);
+    }
+    EXPECT_EQ(CommandName(Command::KKAVROWebW1), "KKAVROWebW1");
+    EXPECT_EQ(CommandNamed("CalTrgBtn"), Command::CalTrgBtn);
+    for (const char* unknown : {"", "K1", "k2", "K2 ", "Grid2"}) EXPECT_FALSE(CommandNamed(unknown)) << unknown;
+}
+
+TEST_F(AvailabilityTest, EachCommandFollowsItsRule) {
+    ASSERT_TRUE(doc->LoadAntenna(Example("yagi3_14150.kva")));  // three wires, a source on wire 2
+    WindowSituation w;
+    w.page = Page::Geometry;
+    w.focus = FocusTable::Wires;
+    w.wireRow = 2;
+    const Availability a = DecideAvailability(*doc, w);
+    struct Case {
+        Command command;
+        bool enabled;
+    } cases[] = {
+        {Command::K2, true},       {Command::K4, true},        {Command::K11, false},  // no result yet
+        {Command::KC2, false},     {Command::K13, true},       {Command::K7, true},
+        {Command::K27, true},      {Command::KT2, true},       {Command::K47, false},  // not a combined wire
+        {Command::K36, false},     {Command::K39, false},      {Command::K41, true},
+        {Command::K40, true},      {Command::CalTrgBtn, true}, {Command::ACalBtn, true},
+        {Command::EleBtn, false},  {Command::OrgBtn, true},    {Command::KKAVROWebW1, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(a.enabled(c.command), c.enabled) << CommandName(c.command);
+    EXPECT_EQ(a.wireSourcePlace, 'C');
+
+    w.wireRow = 3;  // no source on wire 3
+    EXPECT_FALSE(DecideAvailability(*doc, w).enabled(Command::K41));
+    EXPECT_EQ(DecideAvailability(*doc, w).wireSourcePlace, 0);
+    d().wires[2].R = 0;  // an insulated wire takes no source
+    EXPECT_FALSE(DecideAvailability(*doc, w).enabled(Command::K40));
+}
+
+TEST_F(AvailabilityTest, ACommandTheWindowCannotCarryOutStaysOff) {
+    ASSERT_TRUE(doc->LoadAntenna(Example("dipole.kva")));
+    WindowSituation w;
+    EXPECT_TRUE(DecideAvailability(*doc, w).enabled(Command::K37));
+    w.handled.reset(IndexOf(Command::K37));
+    w.handled.reset(IndexOf(Command::ACalBtn));
+    Availability a = DecideAvailability(*doc, w);
+    EXPECT_FALSE(a.enabled(Command::K37));
+    EXPECT_FALSE(a.enabled(Command::ACalBtn));
+    EXPECT_TRUE(a.enabled(Command::K4));
+
+    // While a run is active only the stop button is on, with or without a handler.
+    doc->running = true;
+    a = DecideAvailability(*doc, w);
+    for (int i = 0; i < kCommandCount; ++i)
+        EXPECT_EQ(a.enabled(CommandAt(i)), CommandAt(i) == Command::ACalBtn || CommandAt(i) == Command::OrgBtn)
+            << CommandName(CommandAt(i));
+    doc->running = false;
+}
+
+}  // namespace
+}  // namespace kavro::test

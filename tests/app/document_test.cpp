@@ -120,6 +120,16 @@ TEST_F(DocumentTest, ImmediateHandlers) {
     f.calcSel = 1;
     doc->CalcConditionChanged(f);
     EXPECT_TRUE(d().modified);
+    EXPECT_EQ(doc->ground.groundKind, 1);  // the height field and the media button follow at once
+
+    // The media table lives in the settings: a new segmentation, no save question.
+    d().modified = d().geometryDirty = 0;
+    GroundSettings media = doc->ground;
+    media.mediaCount = 2;
+    doc->GroundMediaChanged(media);
+    EXPECT_EQ(doc->ground.mediaCount, 2);
+    EXPECT_TRUE(d().geometryDirty);
+    EXPECT_FALSE(d().modified);
 }
 
 TEST_F(DocumentTest, NewOpenSaveAndTheRecentList) {
@@ -178,11 +188,6 @@ TEST_F(DocumentTest, CancelledSaveAsCancelsTheDiscardQuestion) {
 TEST_F(DocumentTest, OpenByExtension) {
     std::string upper = Path("DIPOLE.KVA");
     WriteFileAtomic(upper, *ReadFileBytes(Example("dipole.kva")));
-    EXPECT_EQ(FileKindOf(upper), FileKind::Antenna);
-    EXPECT_EQ(FileKindOf("a.Kvb"), FileKind::Pattern);
-    EXPECT_EQ(FileKindOf("a.kvo"), FileKind::OptimisationTable);
-    EXPECT_EQ(FileKindOf("a.txt"), FileKind::Other);
-    EXPECT_EQ(FileKindOf("kva"), FileKind::Other);
     EXPECT_TRUE(doc->OpenByExtension(upper));
     EXPECT_EQ(doc->fileName, upper);
     EXPECT_FALSE(doc->OpenByExtension(Path("notes.txt")));

@@ -91,18 +91,25 @@ TEST(MediaGrid, FifteenMediaAtMost) {
 }
 
 TEST(CommandLine, OptionsAndFiles) {
-    CommandLine c = ParseCommandLine({"-x", "/abs/a.kva", "b.kvb"});
+    const std::vector<std::string> names = {"calc", "tools"};
+    CommandLine c = ParseCommandLine({"/abs/a.kva", "b.kvb"}, names);
     EXPECT_EQ(c.files, (std::vector<std::string>{"/abs/a.kva", "b.kvb"}));
-    c = ParseCommandLine({"--", "-odd.kva"});
+    EXPECT_TRUE(c.error.empty());
+    c = ParseCommandLine({"--", "-odd.kva"}, names);
     EXPECT_EQ(c.files, (std::vector<std::string>{"-odd.kva"}));
-    c = ParseCommandLine({"--screenshot", "calc", "out.png", "--calc", "a.kva"});
+    c = ParseCommandLine({"--screenshot", "calc", "out.png", "--calc", "a.kva"}, names);
     EXPECT_TRUE(c.screenshot);
     EXPECT_TRUE(c.calc);
-    EXPECT_EQ(c.screenshotPage, "calc");
+    EXPECT_EQ(c.screenshotName, "calc");
     EXPECT_EQ(c.screenshotOut, "out.png");
     EXPECT_EQ(c.files, (std::vector<std::string>{"a.kva"}));
-    EXPECT_FALSE(ParseCommandLine({"--screenshot", "calc"}).error.empty());
-    EXPECT_FALSE(ParseCommandLine({"--screenshot", "x", "o.png"}).error.empty());
+    EXPECT_TRUE(ParseCommandLine({"--screenshot", "tools:coil", "o.png"}, names).error.empty());
+    EXPECT_EQ(ParseCommandLine({"--print-pdf", "o.pdf", "a.kva"}, names).printPdf, "o.pdf");
+    // Options the program does not know are refused, not ignored.
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--screenshot", "calc"}, {"--screenshot", "x", "o.png"}, {"-x", "a.kva"}, {"--bogus"}, {"--print-pdf"},
+             {"--screenshot", "calc", "o.png", "--print-pdf", "o.pdf"}})
+        EXPECT_FALSE(ParseCommandLine(bad, names).error.empty()) << bad[0];
     EXPECT_EQ(ScreenshotPageIndex("patterns"), 3);
 }
 

@@ -3,7 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/document.h"
-#include "main/grid.h"
+#include "widgets/grid.h"
 #include "main/main_wnd.h"
 #include "model/context.h"
 #include "model/file_io.h"
@@ -268,7 +268,7 @@ TEST_F(MainWndTest, AvailabilityFollowsTheAntenna) {
 
 TEST_F(MainWndTest, FilesOnTheCommandLineOpenAtFirstPaint) {
     const std::string path = Example("dipole.kva");
-    CommandLine c = ParseCommandLine({"-iconic", path});
+    CommandLine c = ParseCommandLine({path}, {});
     ASSERT_EQ(c.files, std::vector<std::string>{path});
     TMainWnd::Options o;
     o.programFolder = dir_;

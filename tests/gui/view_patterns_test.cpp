@@ -3,9 +3,10 @@
 
 #include "app/antenna_view.h"
 #include "app/document.h"
-#include "main/grid.h"
+#include "widgets/grid.h"
 #include "main/main_wnd.h"
 #include "main/plot_boxes.h"
+#include "main/view_page.h"
 #include "model/context.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
@@ -243,7 +244,7 @@ TEST_F(ViewPageTest, MenuPlacesAndRemovesTheWireSource) {
     ASSERT_TRUE(doc().LoadAntenna(Example("yagi3_14150.kva")));  // one source at w2c
     ShowView();
     Grid2()->setCurrent(2, 1);
-    w->PreparePopupAnt();
+    w->viewPage()->PreparePopupAnt();
     EXPECT_TRUE(w->action("K41")->isEnabled());
     EXPECT_TRUE(w->action("K40")->isEnabled());
     EXPECT_TRUE(w->action("K42")->isChecked());  // C
@@ -254,18 +255,18 @@ TEST_F(ViewPageTest, MenuPlacesAndRemovesTheWireSource) {
     ASSERT_EQ(d().sourceCount, 1);
     EXPECT_EQ(d().sources[0].position, "w2e");
     EXPECT_EQ(d().sources[0].voltage, 1.0);
-    w->PreparePopupAnt();
+    w->viewPage()->PreparePopupAnt();
     EXPECT_TRUE(w->action("K44")->isChecked());
 
     Grid2()->setCurrent(3, 1);
-    w->PreparePopupAnt();
+    w->viewPage()->PreparePopupAnt();
     EXPECT_FALSE(w->action("K41")->isEnabled());  // no source on wire 3
     w->action("K43")->trigger();
     ASSERT_EQ(d().sourceCount, 2);
     EXPECT_EQ(d().sources[1].position, "w3b");
     EXPECT_DOUBLE_EQ(d().sources[0].voltage, 0.5);  // identical sources share the volt
 
-    w->PreparePopupAnt();
+    w->viewPage()->PreparePopupAnt();
     w->action("K41")->trigger();
     ASSERT_EQ(d().sourceCount, 1);
     EXPECT_EQ(d().sources[0].position, "w2e");
@@ -281,14 +282,14 @@ TEST_F(ViewPageTest, SourceSubmenuNeedsRoomAndAConductingWire) {
     }
     d().sourceCount = kMaxSources;
     Grid2()->setCurrent(3, 1);
-    w->PreparePopupAnt();
+    w->viewPage()->PreparePopupAnt();
     EXPECT_FALSE(w->action("K40")->isEnabled());  // 64 sources
     d().sourceCount = 1;
     d().wires[2].R = 0;
-    w->PreparePopupAnt();
+    w->viewPage()->PreparePopupAnt();
     EXPECT_FALSE(w->action("K40")->isEnabled());  // an insulated wire
     d().wires[2].R = 0.006;
-    w->PreparePopupAnt();
+    w->viewPage()->PreparePopupAnt();
     EXPECT_TRUE(w->action("K40")->isEnabled());
 }
 

@@ -3,6 +3,10 @@
 // from the document and the state of the window (page shown, focused table,
 // current rows). The window applies the result; it decides nothing itself.
 
+#include "app/commands.h"
+
+#include <bitset>
+
 namespace kavro {
 
 class MainDocument;
@@ -21,6 +25,9 @@ struct WindowSituation {
     bool optimiserHasSteps = false;
     bool optimiserHasTable = false;
     int sweepMainPoints = 0;     // computed main points of the result's sweep table
+    // The commands the window can carry out; a command whose dialog has not
+    // arrived yet is shown but stays off.
+    std::bitset<kCommandCount> handled = std::bitset<kCommandCount>().set();
 };
 
 struct Availability {
@@ -57,9 +64,18 @@ struct Availability {
     bool webPage = false;           // KKAVROWebW1
     bool calculator = false;        // K17
     bool currentScale = false;      // the view's current-scale track bar (with "Токи" checked)
+    // The view menu on the wire of the wire table's current row.
+    bool removeSource = false;      // K41: a source sits on the wire
+    bool placeSource = false;       // K40 and its items: room for a source and a conducting wire
+    char wireSourcePlace = 0;       // 'B', 'C' or 'E' of the wire's source (K43, K42, K44 checked), 0: none
     // While a run is active: the run controls and everything that changes the
     // antenna, the result or the settings.
     bool idle = true;               // menus Файл, Правка, Сервис, Помощь; geometry page; calc fields
+    bool stop = false;              // ACalBtn is the stop button of the active run
+
+    // Each command of the window, decided from the fields above.
+    std::bitset<kCommandCount> commands;
+    bool enabled(Command c) const { return commands.test(IndexOf(c)); }
 };
 
 Availability DecideAvailability(const MainDocument& doc, const WindowSituation& w);

@@ -3,29 +3,17 @@
 #include "app/recent_files.h"
 #include "model/antenna_file.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
 #include "results/cres.h"
 
-#include <cctype>
-
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
 // both define the pulse-limit constants. The engine side lives in document_calc.cpp.
 
 namespace kavro {
-
-FileKind FileKindOf(const std::string& path) {
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return FileKind::Other;
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (ext == "KVA") return FileKind::Antenna;
-    if (ext == "KVB") return FileKind::Pattern;
-    if (ext == "KVO") return FileKind::OptimisationTable;
-    return FileKind::Other;
-}
 
 MainDocument::MainDocument(Platform& platform, DocumentView& view, const std::string& programFolder, int screenWidth)
     : platform_(platform),
@@ -257,6 +245,8 @@ void MainDocument::CalcConditionChanged(const MainFields& f) {
     int material = ground.material >= 0 && ground.material < 7 ? ground.material : 0;
     if (f.wireSel != kMaterialNames[material]) differs = true;
     if (differs) d.modified = 1;
+    // The ground kind is taken at once: the height field and the media button follow it.
+    if (f.calcSel >= 0 && f.calcSel <= 2) ground.groundKind = f.calcSel;
 }
 
 // ------------------------------------------------------------------ steps

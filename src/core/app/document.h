@@ -24,6 +24,7 @@ class CRes;
 class Platform;
 struct ProgramSettings;
 struct AntennaPicture;
+enum class FocusTable;
 
 // The texts of the main window's edit fields.
 struct MainFields {
@@ -73,10 +74,6 @@ public:
     // Hour-glass on and off around long steps.
     virtual void WaitCursor(bool /*on*/) {}
 };
-
-enum class FileKind { Antenna, Pattern, OptimisationTable, Other };
-// By the text after the last "." (any case).
-FileKind FileKindOf(const std::string& path);
 
 // The part of a calculation that runs away from the window: it owns copies of
 // the log and the result, so the window may repaint from the document meanwhile.
@@ -158,7 +155,8 @@ public:
     void SCChanged(const std::string& text);
     void AutoVolChanged(bool checked);
     void EnbLoadChanged(bool checked);
-    // DoFreq, CalcSel, AntHeight, WireSel: the calculation conditions changed.
+    // DoFreq, CalcSel, AntHeight, WireSel: the calculation conditions changed;
+    // the ground kind is taken at once.
     void CalcConditionChanged(const MainFields& fields);
     void ResetSweep();
 
@@ -254,6 +252,32 @@ public:
     // AntennaChanged when it changed the description.
     bool RemoveWireSource(int row);
     bool PlaceWireSource(int row, char letter);
+
+    // ------------------------------------------------------------ what the window's controls change
+    // Text typed into a cell of the wire, source or load table and the load-type
+    // menu (rules in app/tables.h); false when refused.
+    bool EditWireCell(int row, int col, const std::string& text, bool follow);
+    bool EditSourceCell(int row, int col, const std::string& text);
+    bool EditLoadCell(int row, int col, const std::string& text);
+    bool SetLoadType(int row, int type);
+    // K7 and K9: deletes row `row` of a table, or inserts an empty row before it.
+    // These and the load-type menu repaint the window.
+    void DeleteTableRow(FocusTable table, int row);
+    void InsertTableRow(FocusTable table, int row);
+    // " Параметры реальной земли " accepted with these settings.
+    void GroundMediaChanged(const GroundSettings& edited);
+    // The view page's track bars and check boxes.
+    void SetAntennaView(const AntennaViewState& view);
+    // The window's state when it closes (0 normal, 1 minimised, 2 maximised).
+    void SetWindowState(int state);
+    // Work other than "Пуск" on a worker thread (exports, later sweeps and
+    // tables) holds the run controls and the hour-glass from BeginRun to EndRun.
+    void BeginRun();
+    void EndRun();
+    // The stop control and closing the window ask the active run to stop; a run
+    // starts without a request left over from the one before.
+    void RequestStop();
+    void ClearStopRequest();
 
 private:
     bool FixFreeAngle() const;

@@ -10,13 +10,10 @@
 
 namespace kavro {
 
-namespace {
-
-bool ReachesBelowGround(const AntennaDescription* copy, const GroundSettings& g) {
-    return g.groundKind != 0 && copy != nullptr && copy->lowestZ + g.height < 0;
+bool ReachesBelowGround(const WorkingCopy& copy, const GroundSettings& g) {
+    const AntennaDescription* d = copy.get();
+    return g.groundKind != 0 && d != nullptr && d->lowestZ + g.height < 0;
 }
-
-}  // namespace
 
 CalculationOutcome SegmentWorkingCopy(CalculationParts& parts, Platform& platform) {
     CalculationOutcome outcome;
@@ -54,7 +51,7 @@ CalculationOutcome PrepareCalculation(CalculationParts& parts, const Calculation
     CalculationOutcome outcome = SegmentWorkingCopy(parts, platform);
     if (!outcome.ok()) return outcome;
 
-    if (ReachesBelowGround(parts.workingCopy.get(), parts.ground)) {
+    if (ReachesBelowGround(parts.workingCopy, parts.ground)) {
         outcome.belowGround = true;
         const bool stop =
             request.belowGround == BelowGround::Stop ||

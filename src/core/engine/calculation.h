@@ -76,6 +76,9 @@ struct CalculationParts {
 // calculation; the window also runs it alone after an edit.
 CalculationOutcome SegmentWorkingCopy(CalculationParts& parts, Platform& platform);
 
+// Over a ground, whether the segmented working copy reaches below it.
+bool ReachesBelowGround(const WorkingCopy& copy, const GroundSettings& g);
+
 // Starts a new result row stamped with the ground kind, height and back sector.
 void StartResultRow(CRes& result, const GroundSettings& g);
 

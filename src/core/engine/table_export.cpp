@@ -7,6 +7,7 @@
 #include "model/context.h"
 #include "model/cp1251.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/platform.h"
 

@@ -10,6 +10,7 @@
 // without an engine.
 
 #include "editing/element_model.h"
+#include "model/vec3.h"
 #include "results/cres.h"
 
 #include <array>
@@ -250,7 +251,7 @@ private:
     void SetWireValue(int wire, int param, double v);
     void SetPolarValue(int wire, int param, double v);
     double PolarValue(int wire, int param) const;
-    void MoveWireEnds(int wire, const std::array<double, 3>& old1, const std::array<double, 3>& old2);
+    void MoveWireEnds(int wire, const Vec3& old1, const Vec3& old2);
 
     bool haveBest_ = false;      // a computed point set bestScore in this run
     bool passImproved_ = false;  // a computed point of the pass beat bestScore

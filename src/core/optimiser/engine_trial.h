@@ -42,6 +42,8 @@ public:
     bool fixFreeAngle = true;
     // Over a ground, an antenna reaching below it: ask (the window's rule) or decide.
     BelowGround belowGround = BelowGround::Ask;
+    // Some trial's antenna reached below the ground.
+    bool belowGroundReached = false;
     // Why the last trial failed.
     std::string failure;
 

@@ -1,7 +1,7 @@
 #include "engine/media_dlg.h"
 
 #include "app/media_table.h"
-#include "main/grid.h"
+#include "widgets/grid.h"
 #include "model/numeric.h"
 
 #include <QAction>

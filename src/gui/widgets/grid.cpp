@@ -1,4 +1,4 @@
-#include "main/grid.h"
+#include "widgets/grid.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>

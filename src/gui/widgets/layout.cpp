@@ -1,6 +1,6 @@
-#include "main/layout.h"
+#include "widgets/layout.h"
 
-#include "main/grid.h"
+#include "widgets/grid.h"
 
 #include <QHeaderView>
 #include <algorithm>

@@ -1,0 +1,90 @@
+#include "main/screenshots.h"
+
+#include "app/command_line.h"
+#include "main/calc_page.h"
+#include "main/main_wnd.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <cstdio>
+
+namespace kavro::gui {
+
+namespace {
+
+QImage Page(TMainWnd& w, const std::string& name) {
+    w.pages()->setCurrentIndex(ScreenshotPageIndex(name));
+    w.IdleUpdate();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return w.grab().toImage();
+}
+
+QImage GeometryPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "geometry"); }
+QImage ViewPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "view"); }
+QImage CalcPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "calc"); }
+QImage PatternsPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "patterns"); }
+
+}  // namespace
+
+const std::vector<ScreenshotTarget>& ScreenshotTargets() {
+    static const std::vector<ScreenshotTarget> targets = {
+        {"geometry", "geometry", GeometryPage},
+        {"view", "view", ViewPage},
+        {"calc", "calc", CalcPage},
+        {"patterns", "patterns", PatternsPage},
+    };
+    return targets;
+}
+
+std::vector<std::string> ScreenshotNames() {
+    std::vector<std::string> names;
+    for (const ScreenshotTarget& t : ScreenshotTargets()) names.push_back(t.name);
+    return names;
+}
+
+std::string ProgramUsage() {
+    std::string names;
+    for (const ScreenshotTarget& t : ScreenshotTargets()) names += std::string(names.empty() ? "" : "|") + t.usage;
+    return "usage: kavro [FILE.kva|FILE.kvb|FILE.kvo ...]\n"
+           "       kavro --screenshot NAME OUT.png [--calc] [FILE ...]\n"
+           "       kavro --print-pdf OUT.pdf [--calc] [FILE]\n"
+           "NAME: " + names + "\n";
+}
+
+QImage GrabWindow(QWidget& window) {
+    window.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return window.grab().toImage();
+}
+
+int RunScreenshot(TMainWnd& w, const CommandLine& c) {
+    w.resize(1024, 768);
+    w.show();
+    QApplication::processEvents();
+    w.OpenStartFiles();
+    if (c.calc) {
+        w.calcPage()->CalTrgBtnClick();
+        w.WaitForRun();
+    }
+    const std::string base = c.screenshotName.substr(0, c.screenshotName.find(':'));
+    const size_t colon = c.screenshotName.find(':');
+    const std::string part = colon == std::string::npos ? std::string() : c.screenshotName.substr(colon + 1);
+    for (const ScreenshotTarget& t : ScreenshotTargets()) {
+        if (base != t.name) continue;
+        std::string error;
+        const QImage image = t.render(w, part, error);
+        if (image.isNull()) {
+            std::fprintf(stderr, "kavro: %s\n", error.empty() ? "nothing to draw" : error.c_str());
+            return 2;
+        }
+        if (!image.save(QString::fromStdString(c.screenshotOut), "PNG")) {
+            std::fprintf(stderr, "kavro: cannot write %s\n", c.screenshotOut.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return 2;
+}
+
+}  // namespace kavro::gui
