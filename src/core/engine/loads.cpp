@@ -11,6 +11,7 @@
 #include "model/antenna.h"
 #include "model/context.h"
 #include "model/numeric.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +175,7 @@ bool Engine::buildLoads(AntennaDescription& d, const GroundSettings& g) {
             LoadEntry e;
             e.number = static_cast<int>(s_.loads.size()) + 1;
             e.pulse = w.firstPulse + w.pulseCount / 2;
-            const Vec3 a{w.X1, w.Y1, w.Z1}, b{w.X2, w.Y2, w.Z2};
+            const Vec3 a = End1(w), b = End2(w);
             double R = 0;
             if (w.R > 0) {
                 R = PieceLossResistance(g.material, Length(a, b), w.R, f);

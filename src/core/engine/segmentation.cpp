@@ -9,6 +9,7 @@
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -295,8 +296,8 @@ bool Engine::expandWires(AntennaDescription& d) {
         if (s_.NW >= kMaxWorkWires) return failInfo(kMemoryText);
         d.lowestZ = std::min({d.lowestZ, w.Z1, w.Z2});
         WirePiece whole;
-        whole.end1 = {w.X1, w.Y1, w.Z1};
-        whole.end2 = {w.X2, w.Y2, w.Z2};
+        whole.end1 = End1(w);
+        whole.end2 = End2(w);
         whole.radius = w.R;
         whole.code = w.Seg;
         if (w.R > 0) {
