@@ -41,8 +41,6 @@ Complex Ratio(Complex num, Complex den) {
     return num / den;
 }
 
-int Sgn(int v) { return (v > 0) - (v < 0); }
-
 // Directions times pulses below which a sweep stays on the calling thread:
 // waking the workers costs more than it saves.
 constexpr double kParallelFieldWork = 30000;
