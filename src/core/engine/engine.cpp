@@ -112,8 +112,10 @@ bool Engine::fill(CalcLog& log) {
 
 bool Engine::factor(CalcLog& log) {
     s_.solved = false;
-    const int step = reference_ ? FactorMatrix(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data())
-                                : FactorMatrixBlocked(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), pool());
+    const int step = reference_ ? FactorMatrix(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), stop_)
+                                : FactorMatrixBlocked(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), pool(),
+                                                      stop_);
+    if (step == kFactorStopped) return fail(log, kStoppedLine);
     if (step != 0) return fail(log, FormatMessage("ZERO PIVOT IN MATRIX (ROW %d)...", step));
     return true;
 }

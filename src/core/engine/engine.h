@@ -13,6 +13,7 @@
 #include "model/vec3.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace kavro {
+
+// The log line of a run ended by a stop request.
+inline constexpr const char* kStoppedLine = "CALCULATION STOPPED....";
 
 struct AntennaDescription;
 struct GroundSettings;
@@ -150,6 +154,12 @@ public:
     // The literal fill and factorisation, element by element on one thread:
     // the yardstick the fast paths are measured and checked against.
     void setReference(bool on) { reference_ = on; }
+    // A run checks `flag` between matrix rows, factorisation panels and
+    // far-field directions and ends with kStoppedLine once it is set; null:
+    // never stopped. The flag belongs to the caller (the window's stop
+    // request, Ctrl-C) and must outlive the runs.
+    void setStopFlag(const std::atomic<bool>* flag) { stop_ = flag; }
+    bool stopRequested() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
     bool reference() const { return reference_; }
 
     // --- calculation runs (each returns false after a failure logged in upper case) ---
@@ -305,6 +315,7 @@ private:
 
     EngineState s_;
     std::string failure_;
+    const std::atomic<bool>* stop_ = nullptr;
     int threadSetting_ = 0;  // 0: every core
     bool reference_ = false;
     // The fast fill with the library's sine and cosine instead of SinCos: then

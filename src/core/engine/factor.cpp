@@ -8,9 +8,10 @@
 
 namespace kavro {
 
-int FactorMatrix(float* re, float* im, int n, int* pivots) {
+int FactorMatrix(float* re, float* im, int n, int* pivots, const std::atomic<bool>* stop) {
     auto at = [n](int I, int J) { return static_cast<size_t>(I - 1) * n + (J - 1); };
     for (int K = 1; K <= n - 1; ++K) {
+        if (stop && stop->load(std::memory_order_relaxed)) return kFactorStopped;
         // Pivot: the largest |element|^2 in column K; ties go to the later row.
         int best = K;
         double bestValue = -1;

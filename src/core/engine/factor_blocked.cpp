@@ -38,14 +38,17 @@ constexpr double kParallelWork = 2.0e5;
 
 class Blocked {
 public:
-    Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels)
-        : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(kernels) {
+    Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels,
+            const std::atomic<bool>* stop)
+        : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(kernels),
+          stop_(stop) {
         buffers_.resize(static_cast<size_t>(pool.threads()));
     }
 
     int run() {
         const int n = n_;
         for (int k0 = 0; k0 < n; k0 += kNB) {
+            if (stop_ && stop_->load(std::memory_order_relaxed)) return kFactorStopped;
             const int kb = std::min(kNB, n - k0);
             if (int step = panel(k0, kb)) return step;
             const int rest = n - k0 - kb;
@@ -206,19 +209,21 @@ private:
     int* pivots_;
     WorkerPool& pool_;
     const DenseKernels& k_;
+    const std::atomic<bool>* stop_;
     std::vector<std::vector<float>> buffers_;
     std::vector<float> colRe_, colIm_;  // the leaf's columns
 };
 
 }  // namespace
 
-int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels) {
+int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels,
+                        const std::atomic<bool>* stop) {
     if (n <= 0) return 0;
-    return Blocked(re, im, n, pivots, pool, kernels).run();
+    return Blocked(re, im, n, pivots, pool, kernels, stop).run();
 }
 
-int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool) {
-    return FactorMatrixBlocked(re, im, n, pivots, pool, BestDenseKernels());
+int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const std::atomic<bool>* stop) {
+    return FactorMatrixBlocked(re, im, n, pivots, pool, BestDenseKernels(), stop);
 }
 
 }  // namespace kavro

@@ -184,11 +184,12 @@ bool Engine::farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& s
         pool().forEach(tasks, [&](int task, int) {
             const size_t first = count * static_cast<size_t>(task) / static_cast<size_t>(tasks);
             const size_t last = count * static_cast<size_t>(task + 1) / static_cast<size_t>(tasks);
-            for (size_t d = first; d < last; ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
+            for (size_t d = first; d < last && !stopRequested(); ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
         });
     } else {
-        for (size_t d = 0; d < count; ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
+        for (size_t d = 0; d < count && !stopRequested(); ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
     }
+    if (stopRequested()) return fail(log, kStoppedLine);
     for (size_t d = 0; d < count; ++d) {
         const FieldGains& g = gains[d];
         if (!std::isfinite(g.Gv) || !std::isfinite(g.Gh) || !std::isfinite(g.Gt))

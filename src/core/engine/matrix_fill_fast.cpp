@@ -290,6 +290,7 @@ bool Engine::fillMatrixFast(CalcLog& log) {
             const int first = task * kRowsPerTask + 1, last = std::min(N, first + kRowsPerTask - 1);
             long long fault = LLONG_MAX;
             for (int I = first; I <= last; ++I) {
+                if (stopRequested()) break;  // the run ends after the pass
                 const FillRow row = fillRow(I);
                 sc.startRow(I, I > first && s_.W[I] == s_.W[I - 1]);
                 float* rowRe = s_.matRe.data() + cell(I, 1);
@@ -317,12 +318,14 @@ bool Engine::fillMatrixFast(CalcLog& log) {
 
     // 2. The real-structure pass of every element no copy reaches.
     runPass(+1);
+    if (stopRequested()) return fail(log, kStoppedLine);
 
     // 3. Replay the copies in row order.
     FillScratch& sc = scratch[0];
     sc.lastRow = -1;
     long long replayFault = LLONG_MAX;
     for (int I = 1; I <= N; ++I) {
+        if (stopRequested()) return fail(log, kStoppedLine);
         const size_t rowWords = static_cast<size_t>(I - 1) * words;
         bool rowStarted = false;
         FillRow row;
@@ -359,6 +362,7 @@ bool Engine::fillMatrixFast(CalcLog& log) {
     if (ground) {
         for (FillScratch& s : scratch) s.lastRow = -1;
         runPass(-1);
+        if (stopRequested()) return fail(log, kStoppedLine);
     }
 
     long long fault = replayFault;

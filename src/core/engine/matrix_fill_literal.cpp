@@ -117,6 +117,7 @@ bool Engine::fillMatrix(CalcLog& log) {
     if (!allocateMatrix(log)) return false;
     kernelFault_ = false;
     for (int I = 1; I <= N; ++I) {
+        if (stopRequested()) return fail(log, kStoppedLine);
         const int I1 = std::abs(C1[I]), I2 = std::abs(C2[I]);
         const double f4 = Sgn(C1[I]) * S[I1], f5 = Sgn(C2[I]) * S[I2];
         const double T5 = f4 * s_.CA[I1] + f5 * s_.CA[I2];
