@@ -1,7 +1,7 @@
 #pragma once
 // What only tests see of an engine: the kernel integrals between two pulses or
 // from a point, what the last of them observed, and the fast fill's switch to
-// the library's sine and cosine.
+// the library's sine and cosine, its kernel set, and the memory it sees.
 
 #include "engine/engine.h"
 
@@ -29,6 +29,10 @@ public:
     // The fast fill with the library's sine and cosine instead of SinCos: then
     // it reproduces the literal fill bit for bit.
     void setLibraryTrig(bool on) { e_.libraryTrig_ = on; }
+    // The fast fill's kernel set (null: the widest the processor runs).
+    void setFillKernels(const FillKernels* kernels) { e_.fillKernels_ = kernels; }
+    // What the engine takes as the memory the system can still give.
+    void setAvailableMemory(std::function<uint64_t()> available) { e_.availableMemory_ = std::move(available); }
 
 private:
     Engine& e_;

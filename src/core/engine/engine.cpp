@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 
 #include "engine/dense_lu.h"
+#include "engine/memory_limit.h"
 
 #include "model/context.h"
 #include "model/message_format.h"
@@ -15,6 +16,14 @@
 #include <new>
 
 namespace kavro {
+
+namespace {
+
+// Memory left to the rest of the run (patterns, results, the program itself)
+// beyond the matrix and the fill's tables.
+constexpr uint64_t kMemoryReserve = 32ull << 20;
+
+}  // namespace
 
 Engine::Engine() { allocateEngine(kDefaultPulseLimit); }
 
@@ -51,35 +60,48 @@ Vec3 Engine::breakPoint(int p) const {
 // ---------------------------------------------------------------------------
 // Matrix storage
 
-bool Engine::allocateMatrix(CalcLog& log, const std::function<void()>& alsoAllocate) {
+bool Engine::allocateMatrix(CalcLog& log, bool clear, size_t extraBytes, const std::function<void()>& alsoAllocate) {
     const int N = s_.N;
-    try {
-        const size_t cells = static_cast<size_t>(N) * static_cast<size_t>(N);
-        // A much smaller problem than an earlier one gives the memory back.
-        if (s_.matRe.capacity() > 2 * cells + (1u << 16)) {
-            ReleaseTable(s_.matRe);
-            ReleaseTable(s_.matIm);
-        }
-        s_.matRe.assign(cells, 0.0f);
-        s_.matIm.assign(cells, 0.0f);
-        s_.pivot.assign(static_cast<size_t>(N) + 1, 0);
-        if (alsoAllocate) alsoAllocate();
-    } catch (const std::bad_alloc&) {
+    const size_t cells = static_cast<size_t>(N) * static_cast<size_t>(N);
+    auto refuse = [&] {
         ReleaseTable(s_.matRe);
         ReleaseTable(s_.matIm);
         return fail(log, FormatMessage("NOT ENOUGH MEMORY FOR THE MATRIX (%d PULSES)...", N));
+    };
+    // A larger matrix replaces the old one, which is given back first; a much
+    // smaller problem than an earlier one gives the memory back too.
+    const bool reuse = s_.matRe.capacity() >= cells && s_.matRe.capacity() <= 2 * cells + (1u << 16);
+    if (!reuse) {
+        ReleaseTable(s_.matRe);
+        ReleaseTable(s_.matIm);
+    }
+    // The whole request against what the system can still give: beyond it the
+    // kernel would end the program halfway through the fill.
+    const uint64_t request = (reuse ? 0 : 2 * cells * sizeof(float)) + extraBytes +
+                             (static_cast<size_t>(N) + 1) * sizeof(int);
+    const uint64_t available = availableMemory_ ? availableMemory_() : AvailableMemory();
+    if (available != kMemoryUnknown && (available < kMemoryReserve || request > available - kMemoryReserve))
+        return refuse();
+    try {
+        // Growing a vector value-initialises the new part; what the fill will
+        // write anyway is not cleared again.
+        s_.matRe.resize(cells);
+        s_.matIm.resize(cells);
+        if (clear) {
+            std::fill(s_.matRe.begin(), s_.matRe.end(), 0.0f);
+            std::fill(s_.matIm.begin(), s_.matIm.end(), 0.0f);
+        }
+        s_.pivot.assign(static_cast<size_t>(N) + 1, 0);
+        if (alsoAllocate) alsoAllocate();
+    } catch (const std::bad_alloc&) {
+        return refuse();
     }
     return true;
 }
 
-bool Engine::checkMatrixFinite(CalcLog& log) {
-    const size_t cells = s_.matRe.size();
-    for (size_t i = 0; i < cells; ++i)
-        if (!std::isfinite(s_.matRe[i]) || !std::isfinite(s_.matIm[i])) {
-            const int row = static_cast<int>(i / s_.N) + 1, col = static_cast<int>(i % s_.N) + 1;
-            return fail(log, FormatMessage("MATRIX ELEMENT IS NOT FINITE (ROW %d, COLUMN %d)...", row, col));
-        }
-    return true;
+void Engine::noteNonFinite(int I, int J) {
+    const size_t cell = static_cast<size_t>(I - 1) * static_cast<size_t>(s_.N) + static_cast<size_t>(J - 1);
+    firstNonFinite_ = std::min(firstNonFinite_, cell);
 }
 
 size_t Engine::matrixBytes() const {
@@ -105,9 +127,15 @@ bool Engine::solve(CalcLog& log, CRes* result) {
 
 bool Engine::fill(CalcLog& log) {
     s_.solved = false;
+    firstNonFinite_ = SIZE_MAX;
     if (!(reference_ ? fillMatrix(log) : fillMatrixFast(log))) return false;
     addLoads(log);
-    return checkMatrixFinite(log);
+    if (firstNonFinite_ != SIZE_MAX) {
+        const size_t n = static_cast<size_t>(s_.N);
+        const int row = static_cast<int>(firstNonFinite_ / n) + 1, col = static_cast<int>(firstNonFinite_ % n) + 1;
+        return fail(log, FormatMessage("MATRIX ELEMENT IS NOT FINITE (ROW %d, COLUMN %d)...", row, col));
+    }
+    return true;
 }
 
 bool Engine::factor(CalcLog& log) {

@@ -52,8 +52,6 @@ struct PsiProbe {
     bool fault = false;                // a source point coincided with the observation point
 };
 
-struct FillScratch;
-
 struct CurrentPolarValue {
     double magnitude = 0;
     double phase = 0;  // degrees, in (-180, 180]
@@ -112,6 +110,7 @@ std::vector<WirePiece> SplitCombined(const Vec3& end1, const Vec3& end2, int seg
                                      double lambda, int DM2);
 
 class EngineProbe;
+struct FillKernels;
 
 class Engine {
 public:
@@ -259,31 +258,26 @@ private:
     // place of a double), for the fast fill.
     Psi psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,
                     PsiProbe& probe) const;
-    // psiEvalFast of two intervals in the vector-potential mode (F5 = 0) from
-    // one observation point, with the same values; two far intervals go
-    // through the kernel side by side.
-    void psiEvalFastPair(const Vec3& R1, const double (&P2)[2], const double (&P3)[2], const int (&P4)[2], int K,
-                         int obsWire, int srcWire, PsiProbe& probe, Psi (&out)[2]) const;
 
     // --- the matrix ---
     // Sizes the matrix and the pivots to the pulses of the segmentation, with
-    // whatever else the fill needs in the same attempt (engine.cpp).
-    bool allocateMatrix(CalcLog& log, const std::function<void()>& alsoAllocate = {});
-    // No infinity or NaN may enter the factorisation (engine.cpp).
-    bool checkMatrixFinite(CalcLog& log);
+    // `extraBytes` of fill tables allocated by `alsoAllocate` in the same
+    // attempt, after checking the whole request against the memory the system
+    // has available (engine.cpp). `clear` zeroes the matrix; the fast fill
+    // writes every element and needs no clearing.
+    bool allocateMatrix(CalcLog& log, bool clear, size_t extraBytes = 0,
+                        const std::function<void()>& alsoAllocate = {});
+    // No infinity or NaN may enter the factorisation: the fills note the first
+    // element (row by row) that they store as non-finite.
+    void noteNonFinite(int I, int J);
     // The literal fill, element by element (matrix_fill_literal.cpp).
     bool fillMatrix(CalcLog& log);
     void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
-    // The fast fill (matrix_fill_fast.cpp): the literal fill's elements and copies, in parallel.
-    struct FillRow;
+    // The fast fill (matrix_fill_fast.cpp): the literal fill's elements and
+    // copies, row blocks in parallel, the kernel integrals of neighbouring
+    // elements side by side.
+    struct FastFill;
     bool fillMatrixFast(CalcLog& log);
-    bool straightPulse(int j) const;
-    int straightClass(int I, int J) const;
-    FillRow fillRow(int I) const;
-    void fillValue(const FillRow& row, int J, int K, int F8, FillScratch& scratch, bool& fault, double& x,
-                   double& y) const;
-    template <typename Copy>
-    void forEachCopy(int I, Copy&& copy) const;
     // Fill, loads and factorisation in a row (engine.cpp).
     bool fillAndFactor(CalcLog& log);
 
@@ -321,8 +315,16 @@ private:
     // The fast fill with the library's sine and cosine instead of SinCos: then
     // it reproduces the literal fill bit for bit (for tests of its copies).
     bool libraryTrig_ = false;
+    // The fast fill's kernel set; null: the widest the processor runs (tests
+    // run every set).
+    const FillKernels* fillKernels_ = nullptr;
+    // Bytes the system can still give the matrix; null: what /proc and the
+    // memory cgroup report (tests inject a limit).
+    std::function<uint64_t()> availableMemory_;
+    // Row-major index of the first non-finite element stored by the fill, or
+    // SIZE_MAX.
+    size_t firstNonFinite_ = SIZE_MAX;
     std::unique_ptr<WorkerPool> pool_;
-    std::vector<uint8_t> straight_;  // per pulse: inside one straight wire (fast fill)
     int obsPulse_ = 0, srcPulse_ = 0;  // the pulses of setPulses
     // What the last kernel integral of psiVector, psiScalar or psiAt observed.
     int lastKernelPoints_ = 0;

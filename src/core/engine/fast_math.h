@@ -62,13 +62,17 @@ inline void SinCos(double x, double& s, double& c) {
 }
 
 // Several doubles per operation: two fill an SSE2 register (part of every
-// x86-64), four are split by the compiler into two of them. GCC and clang
-// both read these types. They are passed by reference, so no function's
-// calling convention depends on the instruction set.
+// x86-64); four and eight fill an AVX2 and an AVX-512 register inside
+// functions compiled for those sets, and are split into SSE2 registers
+// elsewhere. GCC and clang both read these types. They are passed by
+// reference, so no function's calling convention depends on the instruction
+// set.
 typedef double Double2 __attribute__((vector_size(16)));
 typedef uint64_t Bits2 __attribute__((vector_size(16)));
 typedef double Double4 __attribute__((vector_size(32)));
 typedef uint64_t Bits4 __attribute__((vector_size(32)));
+typedef double Double8 __attribute__((vector_size(64)));
+typedef uint64_t Bits8 __attribute__((vector_size(64)));
 
 // Correctly rounded square roots of every lane.
 __attribute__((always_inline)) inline void SqrtLanes(const Double2& x, Double2& r) {
@@ -87,32 +91,12 @@ __attribute__((always_inline)) inline void SqrtLanes(const Double4& x, Double4& 
     r = Double4{lo[0], lo[1], hi[0], hi[1]};
 }
 
-// SinCos of every lane at once. Each lane takes exactly the operations of
-// SinCos (the same roundings; the baseline x86-64 has no fused multiply-add
-// to contract them into), so it gives the same bits as SinCos lane by lane;
-// when any lane is out of the polynomial's range every lane goes through
-// SinCos.
+// The polynomial part of SinCos in every lane, valid where |x| < 1e6. Each
+// lane takes exactly the operations of SinCos (the same roundings: the
+// library is compiled without contraction into fused multiply-adds), so it
+// gives the same bits as SinCos lane by lane.
 template <typename V, typename B>
-__attribute__((always_inline)) inline void SinCosLanes(const V& x, V& s, V& c) {
-    constexpr int kLanes = sizeof(V) / sizeof(double);
-    // |x| < 1e6 in every lane (false for NaN), without a branch per lane.
-    B bits;
-    std::memcpy(&bits, &x, sizeof x);
-    bits &= 0x7fffffffffffffffu;
-    V ax;
-    std::memcpy(&ax, &bits, sizeof ax);
-    const auto inside = ax < 1e6;
-    uint64_t all = ~uint64_t{0};
-    for (int i = 0; i < kLanes; ++i) all &= static_cast<uint64_t>(inside[i]);
-    if (all == 0) {
-        for (int i = 0; i < kLanes; ++i) {
-            double si, ci;
-            SinCos(x[i], si, ci);
-            s[i] = si;
-            c[i] = ci;
-        }
-        return;
-    }
+__attribute__((always_inline)) inline void SinCosPolynomialLanes(const V& x, V& s, V& c) {
     constexpr double kShift = 6755399441055744.0;
     const V t = x * 0.63661977236758134308 + kShift;
     const V n = t - kShift;
@@ -149,6 +133,33 @@ __attribute__((always_inline)) inline void SinCosLanes(const V& x, V& s, V& c) {
     cosBits ^= ((quadrant + 1u) & 2u) << 62;
     std::memcpy(&s, &sinBits, sizeof s);
     std::memcpy(&c, &cosBits, sizeof c);
+}
+
+// SinCos of every lane at once, with the same bits as SinCos lane by lane;
+// when any lane is out of the polynomial's range every lane goes through
+// SinCos.
+template <typename V, typename B>
+__attribute__((always_inline)) inline void SinCosLanes(const V& x, V& s, V& c) {
+    constexpr int kLanes = sizeof(V) / sizeof(double);
+    // |x| < 1e6 in every lane (false for NaN), without a branch per lane.
+    B bits;
+    std::memcpy(&bits, &x, sizeof x);
+    bits &= 0x7fffffffffffffffu;
+    V ax;
+    std::memcpy(&ax, &bits, sizeof ax);
+    const auto inside = ax < 1e6;
+    uint64_t all = ~uint64_t{0};
+    for (int i = 0; i < kLanes; ++i) all &= static_cast<uint64_t>(inside[i]);
+    if (all == 0) {
+        for (int i = 0; i < kLanes; ++i) {
+            double si, ci;
+            SinCos(x[i], si, ci);
+            s[i] = si;
+            c[i] = ci;
+        }
+        return;
+    }
+    SinCosPolynomialLanes<V, B>(x, s, c);
 }
 
 inline void SinCos2(const Double2& x, Double2& s, Double2& c) { SinCosLanes<Double2, Bits2>(x, s, c); }

@@ -53,81 +53,6 @@ inline Interval IntervalFrom(const EngineState& s_, const Vec3& R1, double P2, d
     return v;
 }
 
-// Most intervals are far: one end alone more than ten segment lengths away
-// already means T > 10, the two-point rule and no exact kernel, so the
-// distances of the ends are not needed.
-inline bool FarInterval(const Interval& v, double Sw) {
-    const double far = 10.000001 * Sw;
-    return v.s2 > far * far || v.s3 > far * far;
-}
-
-// Each value of `x` in two neighbouring lanes, built from registers (lane by
-// lane stores into a vector would stall on reading it back). Results by
-// reference: a 256-bit vector returned by value would change the calling
-// convention with the instruction set.
-inline void Lanes(const double (&x)[1], Double2& v) { v = Double2{x[0], x[0]}; }
-inline void Lanes(const double (&x)[2], Double4& v) { v = Double4{x[0], x[0], x[1], x[1]}; }
-inline void RuleParameters(Double2& t) { t = Double2{kQ[1] + 0.5, 0.5 - kQ[1]}; }
-inline void RuleParameters(Double4& t) { t = Double4{kQ[1] + 0.5, 0.5 - kQ[1], kQ[1] + 0.5, 0.5 - kQ[1]}; }
-
-// The two-point rule over far intervals, `kCount` of them (one or two) side
-// by side, two lanes each. Every lane takes the arithmetic of the
-// one-point-at-a-time loop of PsiIntegral (the same operations in the same
-// order), so the values are those of evaluating the points one by one.
-template <int kCount, typename V, typename B>
-__attribute__((always_inline)) inline void FarPsi(const EngineState& s_, const Interval* iv, const double* length,
-                                                  const int* P4, int K, Psi* out) {
-    double ex[kCount], ey[kCount], ez[kCount], fx[kCount], fy[kCount], fz[kCount], thick[kCount];
-    for (int i = 0; i < kCount; ++i) {
-        const Interval& v = iv[i];
-        const double A = s_.A[P4[i]];
-        if (K < 0) {
-            ex[i] = v.V1, ey[i] = v.V2, ez[i] = v.V3;
-            fx[i] = v.X2 - v.V1, fy[i] = v.Y2 - v.V2, fz[i] = v.Z2 - v.V3;
-        } else {
-            ex[i] = v.X2, ey[i] = v.Y2, ez[i] = v.Z2;
-            fx[i] = v.V1 - v.X2, fy[i] = v.V2 - v.Y2, fz[i] = v.V3 - v.Z2;
-        }
-        // Adding +0 to a sum of squares leaves it unchanged: the thin-wire
-        // kernel of the loop.
-        thick[i] = A > s_.SRM ? A * A : 0.0;
-    }
-    V t, bx, by, bz, dx, dy, dz, a2;
-    RuleParameters(t);
-    Lanes(ex, bx), Lanes(ey, by), Lanes(ez, bz);
-    Lanes(fx, dx), Lanes(fy, dy), Lanes(fz, dz), Lanes(thick, a2);
-    const V rx = bx + t * dx, ry = by + t * dy, rz = bz + t * dz;
-    V D;
-    SqrtLanes(V(rx * rx + ry * ry + rz * rz + a2), D);
-    V sn, cs;
-    SinCosLanes<V, B>(V(s_.k * D), sn, cs);
-    const V invD = 1.0 / D;
-    const V re = cs * invD, im = sn * invD;
-    for (int i = 0; i < kCount; ++i) {
-        // The sums in the loop's order, starting from zero.
-        const double T3 = (0.0 + re[2 * i]) + re[2 * i + 1];
-        const double T4 = (0.0 - im[2 * i]) - im[2 * i + 1];
-        const double S4 = length[i] * s_.S[P4[i]];
-        out[i] = {S4 * (kQ[2] * T3), S4 * (kQ[2] * T4)};
-    }
-}
-
-#if defined(__x86_64__)
-// Two far intervals in four lanes of one AVX2 register. The lanes compute
-// what the two-lane code computes (no fused multiply-add is enabled here), so
-// the values do not depend on whether the processor has AVX2; the rest of the
-// program never needs it.
-__attribute__((target("avx2"))) void FarPsiPairAvx2(const EngineState& s_, const Interval* iv, const double* length,
-                                                    const int* P4, int K, Psi* out) {
-    FarPsi<2, Double4, Bits4>(s_, iv, length, P4, K, out);
-}
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#endif
-
 // The integral itself. It reads the engine state only, so the matrix fill may
 // call it from several threads at once; what it observed goes into `probe`.
 // kFastTrig takes sine and cosine from SinCos (the fast fill), otherwise from
@@ -144,16 +69,6 @@ Psi PsiIntegral(const EngineState& s_, const Vec3& R1, double P2, double P3, int
     const Interval iv = IntervalFrom(s_, R1, P2, P3, K);
     const double X2 = iv.X2, Y2 = iv.Y2, Z2 = iv.Z2, V1 = iv.V1, V2 = iv.V2, V3 = iv.V3;
     const double s2 = iv.s2, s3 = iv.s3;
-    if constexpr (kFastTrig) {
-        if (FarInterval(iv, Sw)) {
-            const double length = P3 - P2;
-            Psi psi;
-            FarPsi<1, Double2, Bits2>(s_, &iv, &length, &P4, K, &psi);
-            probe.points = 2;
-            probe.path = PsiPath::Quadrature;
-            return psi;
-        }
-    }
     const double D0 = s2 > 0 ? std::sqrt(s2) : 0;
     const double D3 = s3 > 0 ? std::sqrt(s3) : 0;
     const double A2 = A * A;
@@ -292,31 +207,6 @@ Psi Engine::psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5,
 Psi Engine::psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                         int srcWire, PsiProbe& probe) const {
     return PsiIntegral<true>(s_, R1, P2, P3, P4, K, F5, obsWire, srcWire, probe);
-}
-
-void Engine::psiEvalFastPair(const Vec3& R1, const double (&P2)[2], const double (&P3)[2],
-                             const int (&P4)[2], int K, int obsWire, int srcWire, PsiProbe& probe,
-                             Psi (&out)[2]) const {
-    const Interval iv[2] = {IntervalFrom(s_, R1, P2[0], P3[0], K), IntervalFrom(s_, R1, P2[1], P3[1], K)};
-#if defined(__x86_64__)
-    if (HasAvx2() && FarInterval(iv[0], s_.S[P4[0]]) && FarInterval(iv[1], s_.S[P4[1]])) {
-        const double length[2] = {P3[0] - P2[0], P3[1] - P2[1]};
-        FarPsiPairAvx2(s_, iv, length, P4, K, out);
-        probe.points = 2;
-        probe.path = PsiPath::Quadrature;
-        return;
-    }
-#endif
-    for (int i = 0; i < 2; ++i) {
-        if (FarInterval(iv[i], s_.S[P4[i]])) {
-            const double length = P3[i] - P2[i];
-            FarPsi<1, Double2, Bits2>(s_, &iv[i], &length, &P4[i], K, &out[i]);
-            probe.points = 2;
-            probe.path = PsiPath::Quadrature;
-        } else {
-            out[i] = PsiIntegral<true>(s_, R1, P2[i], P3[i], P4[i], K, 0, obsWire, srcWire, probe);
-        }
-    }
 }
 
 }  // namespace kavro

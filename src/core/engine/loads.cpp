@@ -214,6 +214,7 @@ void Engine::addLoads(CalcLog& log) {
         const double F = (s_.C1[P] == -s_.C2[P] ? 2.0 : 1.0) / s_.M;
         re(P, P) = static_cast<float>(re(P, P) + F * X);
         im(P, P) = static_cast<float>(im(P, P) - F * R);
+        if (!std::isfinite(re(P, P)) || !std::isfinite(im(P, P))) noteNonFinite(P, P);
     }
 }
 

@@ -106,6 +106,9 @@ void Engine::fillElement(int I, int J, int K, double T5, double T6, double T7, i
 
     re(I, J) = static_cast<float>(re(I, J) + K * (D1 + U5));
     im(I, J) = static_cast<float>(im(I, J) + K * (D2 + U6));
+    // A copy never lands before its source in row order, so the first
+    // non-finite element is always one that was computed.
+    if (!std::isfinite(re(I, J)) || !std::isfinite(im(I, J))) noteNonFinite(I, J);
 }
 
 bool Engine::fillMatrix(CalcLog& log) {
@@ -114,7 +117,7 @@ bool Engine::fillMatrix(CalcLog& log) {
     const auto& C1 = s_.C1;
     const auto& C2 = s_.C2;
     const auto& S = s_.S;
-    if (!allocateMatrix(log)) return false;
+    if (!allocateMatrix(log, true)) return false;
     kernelFault_ = false;
     for (int I = 1; I <= N; ++I) {
         if (stopRequested()) return fail(log, kStoppedLine);

@@ -1,0 +1,85 @@
+#pragma once
+// The kernel integrals of the fast matrix fill over far source intervals, many
+// neighbouring intervals at once: one set per instruction set (AVX-512, AVX2,
+// SSE2 or plain lanes), chosen once at run time like the factorisation's
+// kernels.
+//
+// A far interval (one end more than ten segment lengths from the observation
+// point) takes the two-point rule of the reduced or thin-wire kernel. Every
+// lane performs exactly the operations of that rule written for one interval,
+// in the same order and without fused multiply-adds, so each set gives the
+// same bits as every other, and the set with the library's sine and cosine
+// gives the bits of the element-by-element fill.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kavro {
+
+// Interval i runs from end A (ax, ay, az)[i] to end B (bx, by, bz)[i], break
+// points or midpoints in the engine frame (z not yet mirrored).
+struct FarIntervals {
+    const double *ax, *ay, *az;
+    const double *bx, *by, *bz;
+    const double* a2;     // A^2 of the interval's wire when thicker than SRM, else 0
+    const double* scale;  // the interval's length: (P3 - P2) S of its wire
+    const double* far2;   // (10.000001 S)^2: an end farther than this makes the interval far
+    double* re;           // the integral of every far interval
+    double* im;
+    uint64_t* far;        // all ones where the interval is far; elsewhere its integral is left to the caller
+};
+
+// The elements of one matrix row from its integrals, by the break point q of
+// the source pulse (the arrays are indexed by break point).
+struct RowTerms {
+    // The half segments [q, q + 1/2] and [q - 1/2, q] seen from the observation
+    // pulse's break point, the whole segments [p, p + 1] seen from the midpoint
+    // after it and from the midpoint before it.
+    const double *h1re, *h1im, *h2re, *h2im;
+    const double *plusRe, *plusIm, *minusRe, *minusIm;
+    // The source pulse at q: signs of its connection codes (F4, F5; F6, F7 at
+    // a ground contact, else 1), the direction cosines and segment lengths of
+    // the wires on its minus (1) and plus (2) side, its wire, and 1 when it
+    // lies inside one straight wire.
+    const double *F4, *F5, *F6, *F7;
+    const double *ca1, *cb1, *cg1, *s1, *ca2, *cb2, *cg2, *s2;
+    const double *wire, *straight;
+    double* x;  // D1 + U5: what the pass adds (times K) to the real part
+    double* y;  // D2 + U6: ... to the imaginary part
+};
+
+// What the whole row shares.
+struct RowConstants {
+    double T5, T6, T7;  // the observation pulse's vector from its minus to its plus half-segment end
+    double W2;          // k^2 / 2
+    int K;              // +1 the structure, -1 the image
+    double wire;        // W(I)
+    double point;       // the break point of pulse I
+    bool straight;      // pulse I lies inside one straight wire (and K = +1): the pairs on its wire take the
+                        // straight-wire forms
+};
+
+struct FillKernels {
+    const char* name;  // "avx512", "avx2", "base" or "library"
+    int lanes;
+    // Intervals [begin, end) from observation point R, image sign K, wave number
+    // k. Works in whole groups of `lanes`: the arrays are read and written up
+    // to `end` rounded up to a multiple of `lanes` from `begin`.
+    void (*far)(const FarIntervals& in, int begin, int end, const double* R, int K, double k);
+    // The elements of break points [begin, end), in whole groups likewise.
+    void (*combine)(const RowTerms& t, const RowConstants& c, int begin, int end);
+};
+
+// The widest set this processor runs; the choice is fixed for the life of the program.
+const FillKernels& BestFillKernels();
+// Every set this processor runs, widest first.
+std::vector<const FillKernels*> AvailableFillKernels();
+// The same rule with the library's sine and cosine and a division per point:
+// the arithmetic of the element-by-element fill.
+const FillKernels& LibraryFillKernels();
+
+// Lanes of the widest set: the padding that the interval arrays need.
+inline constexpr int kMaxFillLanes = 8;
+
+}  // namespace kavro
