@@ -92,7 +92,7 @@ template <class V>
 // the library lanes take std::cos and std::sin and divide, as the
 // element-by-element fill does.
 template <class T, bool kLibrary>
-[[gnu::always_inline]] inline void FarRule(const FarIntervals& in, int begin, int end, const double* R, int K,
+[[gnu::always_inline]] inline bool FarRule(const FarIntervals& in, int begin, int end, const double* R, int K,
                                            double k) {
     using V = typename T::V;
     using B = typename T::B;
@@ -125,6 +125,9 @@ template <class T, bool kLibrary>
             sinTerm = sn * inv;
         }
     };
+    V lane;
+    for (int l = 0; l < kW; ++l) lane[l] = l;
+    B near{};
     for (int i = begin; i < end; i += kW) {
         V ax, ay, az, bx, by, bz, a2, scale, far2;
         Load(ax, in.ax + i), Load(ay, in.ay + i), Load(az, in.az + i);
@@ -136,6 +139,7 @@ template <class T, bool kLibrary>
         const V s3 = V1 * V1 + V2 * V2 + V3 * V3;
         const B far = (B)((s2 > far2) | (s3 > far2));
         std::memcpy(in.far + i, &far, sizeof far);
+        near |= ~far & (B)((lane + static_cast<double>(i)) < static_cast<double>(end));
         V ex, ey, ez, fx, fy, fz;
         if (K < 0) {
             ex = V1, ey = V2, ez = V3;
@@ -153,6 +157,9 @@ template <class T, bool kLibrary>
         Store(in.re + i, V(scale * (T1 + 0.0)));
         Store(in.im + i, V(scale * T2));
     }
+    uint64_t any = 0;
+    for (int l = 0; l < kW; ++l) any |= near[l];
+    return any != 0;
 }
 
 // `yes` where the mask is set, else `no`, lane by lane.
@@ -187,10 +194,10 @@ template <class T>
         B one{}, two{};
         if (c.straight) {
             one = (B)((wire == c.wire) & (straight == 1.0));
-            two = one & (B)((lane + static_cast<double>(i)) == c.point);
+            two = one & (B)((lane + static_cast<double>(i)) == c.pulse);
             one &= ~two;
         }
-        const bool anyTwo = c.straight && c.point >= i && c.point < i + kW;
+        const bool anyTwo = c.straight && c.pulse >= i && c.pulse < i + kW;
 
         const V U1 = F5 * h1re, U2 = F5 * h1im;
         // F8 = 2 takes the first half segment for the second as well.
@@ -209,8 +216,8 @@ template <class T>
         V plusRe, plusIm, minusRe, minusIm, plusRe1, plusIm1, minusRe1, minusIm1;
         Load(plusRe, t.plusRe + i), Load(plusIm, t.plusIm + i);
         Load(minusRe, t.minusRe + i), Load(minusIm, t.minusIm + i);
-        Load(plusRe1, t.plusRe + i - 1), Load(plusIm1, t.plusIm + i - 1);
-        Load(minusRe1, t.minusRe + i - 1), Load(minusIm1, t.minusIm + i - 1);
+        Load(plusRe1, t.plusBeforeRe + i), Load(plusIm1, t.plusBeforeIm + i);
+        Load(minusRe1, t.minusBeforeRe + i), Load(minusIm1, t.minusBeforeIm + i);
         // F8 = 1: the whole segment from the two half segments of the vector term.
         V U3, U4, t1, t2;
         Select(one, V(F5 * U1 + tre), plusRe, U3), Select(one, V(F5 * U2 + tim), plusIm, U4);
@@ -227,28 +234,28 @@ template <class T>
     }
 }
 
-[[gnu::flatten]] void FarBase(const FarIntervals& in, int begin, int end, const double* R, int K, double k) {
-    FarRule<BaseLanes, false>(in, begin, end, R, K, k);
+[[gnu::flatten]] bool FarBase(const FarIntervals& in, int begin, int end, const double* R, int K, double k) {
+    return FarRule<BaseLanes, false>(in, begin, end, R, K, k);
 }
 
 [[gnu::flatten]] void CombineBase(const RowTerms& t, const RowConstants& c, int begin, int end) {
     Combine<BaseLanes>(t, c, begin, end);
 }
 
-[[gnu::flatten]] void FarLibrary(const FarIntervals& in, int begin, int end, const double* R, int K, double k) {
-    FarRule<BaseLanes, true>(in, begin, end, R, K, k);
+[[gnu::flatten]] bool FarLibrary(const FarIntervals& in, int begin, int end, const double* R, int K, double k) {
+    return FarRule<BaseLanes, true>(in, begin, end, R, K, k);
 }
 
 #if KAVRO_X86_FILL
 
-[[gnu::target("avx2"), gnu::flatten]] void FarAvx2(const FarIntervals& in, int begin, int end, const double* R,
+[[gnu::target("avx2"), gnu::flatten]] bool FarAvx2(const FarIntervals& in, int begin, int end, const double* R,
                                                     int K, double k) {
-    FarRule<Avx2Lanes, false>(in, begin, end, R, K, k);
+    return FarRule<Avx2Lanes, false>(in, begin, end, R, K, k);
 }
 
-[[gnu::target("avx512f"), gnu::flatten]] void FarAvx512(const FarIntervals& in, int begin, int end,
+[[gnu::target("avx512f"), gnu::flatten]] bool FarAvx512(const FarIntervals& in, int begin, int end,
                                                          const double* R, int K, double k) {
-    FarRule<Avx512Lanes, false>(in, begin, end, R, K, k);
+    return FarRule<Avx512Lanes, false>(in, begin, end, R, K, k);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] void CombineAvx2(const RowTerms& t, const RowConstants& c, int begin,

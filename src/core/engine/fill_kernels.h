@@ -30,16 +30,18 @@ struct FarIntervals {
     uint64_t* far;        // all ones where the interval is far; elsewhere its integral is left to the caller
 };
 
-// The elements of one matrix row from its integrals, by the break point q of
-// the source pulse (the arrays are indexed by break point).
+// The elements of one matrix row from its integrals, by source pulse J (every
+// array is indexed by J).
 struct RowTerms {
-    // The half segments [q, q + 1/2] and [q - 1/2, q] seen from the observation
-    // pulse's break point, the whole segments [p, p + 1] seen from the midpoint
-    // after it and from the midpoint before it.
+    // The half segments [q, q + 1/2] and [q - 1/2, q] of J (q its break point)
+    // seen from the observation pulse's break point; the whole segments
+    // [q, q + 1] ("plus") and [q - 1, q] ("before") of J seen from the midpoint
+    // after the observation point (plus side) and before it (minus side).
     const double *h1re, *h1im, *h2re, *h2im;
-    const double *plusRe, *plusIm, *minusRe, *minusIm;
-    // The source pulse at q: signs of its connection codes (F4, F5; F6, F7 at
-    // a ground contact, else 1), the direction cosines and segment lengths of
+    const double *plusRe, *plusIm, *plusBeforeRe, *plusBeforeIm;
+    const double *minusRe, *minusIm, *minusBeforeRe, *minusBeforeIm;
+    // The source pulse: signs of its connection codes (F4, F5; F6, F7 at a
+    // ground contact, else 1), the direction cosines and segment lengths of
     // the wires on its minus (1) and plus (2) side, its wire, and 1 when it
     // lies inside one straight wire.
     const double *F4, *F5, *F6, *F7;
@@ -55,7 +57,7 @@ struct RowConstants {
     double W2;          // k^2 / 2
     int K;              // +1 the structure, -1 the image
     double wire;        // W(I)
-    double point;       // the break point of pulse I
+    double pulse;       // I
     bool straight;      // pulse I lies inside one straight wire (and K = +1): the pairs on its wire take the
                         // straight-wire forms
 };
@@ -64,10 +66,11 @@ struct FillKernels {
     const char* name;  // "avx512", "avx2", "base" or "library"
     int lanes;
     // Intervals [begin, end) from observation point R, image sign K, wave number
-    // k. Works in whole groups of `lanes`: the arrays are read and written up
-    // to `end` rounded up to a multiple of `lanes` from `begin`.
-    void (*far)(const FarIntervals& in, int begin, int end, const double* R, int K, double k);
-    // The elements of break points [begin, end), in whole groups likewise.
+    // k; true when any of them is near. Works in whole groups of `lanes`: the
+    // arrays are read and written up to `end` rounded up to a multiple of
+    // `lanes` from `begin`.
+    bool (*far)(const FarIntervals& in, int begin, int end, const double* R, int K, double k);
+    // The elements of source pulses [begin, end), in whole groups likewise.
     void (*combine)(const RowTerms& t, const RowConstants& c, int begin, int end);
 };
 

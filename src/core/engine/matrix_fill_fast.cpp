@@ -55,70 +55,93 @@ constexpr int kRowsPerTask = 16;
 constexpr int kParallelFillPulses = 100;
 // Rows and columns of a tile of the copy pass.
 constexpr int kTile = 64;
-// Source pulses within this many break points share one run of lanes.
+// Source pulses this close share one run of lanes.
 constexpr int kRunGap = 8;
-// Break points per run at most, so that a run's arrays stay in the cache.
-constexpr int kRunPoints = 512;
+// Pulses per run at most, so that a run's arrays stay in the cache.
+constexpr int kRunPulses = 512;
 // Padding of the lane arrays before index 0 and after the last point.
 constexpr int kPad = 2 * kMaxFillLanes;
 
-// A double array indexed by break point, padded for whole groups of lanes.
-struct PointArray {
-    std::vector<double> v;
-    void assign(int points, double value = 0) { v.assign(static_cast<size_t>(points + 2 + 2 * kPad), value); }
-    double* operator+(int p) { return v.data() + kPad + p; }
-    const double* operator+(int p) const { return v.data() + kPad + p; }
-    double& operator[](int p) { return v[static_cast<size_t>(kPad + p)]; }
-    double operator[](int p) const { return v[static_cast<size_t>(kPad + p)]; }
-};
-
+// A lane array: indices from -kPad to size + kPad, so that whole groups of
+// lanes (and the neighbour below the first) stay inside.
 template <class T>
-struct FlagArray {
+struct Lanes {
     std::vector<T> v;
-    void assign(int points) { v.assign(static_cast<size_t>(points + 2 + 2 * kPad), 0); }
-    T* operator+(int p) { return v.data() + kPad + p; }
-    T& operator[](int p) { return v[static_cast<size_t>(kPad + p)]; }
+    void assign(int size, T value = T{}) { v.assign(static_cast<size_t>(size + 2 * kPad), value); }
+    T* operator+(int i) { return v.data() + kPad + i; }
+    const T* operator+(int i) const { return v.data() + kPad + i; }
+    T& operator[](int i) { return v[static_cast<size_t>(kPad + i)]; }
+    T operator[](int i) const { return v[static_cast<size_t>(kPad + i)]; }
 };
-// Far flags of the lane kernels: all ones where an interval is far.
-using FarFlags = FlagArray<uint64_t>;
 
 constexpr size_t kNone = SIZE_MAX;
 
 }  // namespace
 
 struct Engine::FastFill {
-    // The integrals of one kind of interval, by break point.
-    struct IntervalKind {
-        PointArray a2, scale, far2;
+    // One kind of interval in its own index space: its ends and constants.
+    struct Intervals {
+        Lanes<double> ax, ay, az, bx, by, bz, a2, scale, far2;
+        void assign(int size) {
+            for (Lanes<double>* a : {&ax, &ay, &az, &bx, &by, &bz, &a2, &scale}) a->assign(size);
+            far2.assign(size, -1.0);  // padding lanes: always far
+        }
+        // Interval i from end a to end b of the wire P4 ((P3 - P2) = length).
+        void set(const EngineState& s, int i, const double (&a)[3], const double (&b)[3], int P4, double length) {
+            ax[i] = a[0], ay[i] = a[1], az[i] = a[2];
+            bx[i] = b[0], by[i] = b[1], bz[i] = b[2];
+            const double A = s.A[P4], Sw = s.S[P4];
+            const double far = 10.000001 * Sw;
+            a2[i] = A > s.SRM ? A * A : 0.0;
+            scale[i] = length * Sw;
+            far2[i] = far * far;
+        }
+        FarIntervals of(Lanes<double>& re, Lanes<double>& im, Lanes<uint64_t>& far) const {
+            return FarIntervals{ax + 0, ay + 0, az + 0, bx + 0, by + 0,  bz + 0,
+                                a2 + 0, scale + 0, far2 + 0, re + 0, im + 0, far + 0};
+        }
     };
-    // The whole-segment integrals seen from one midpoint beside the observation
-    // point, by the segment's first break point, valid where stamp == current.
+    // The whole-segment integrals seen from one midpoint beside the
+    // observation point: held per segment where stamp == current, and laid out
+    // per source pulse for the combine kernel (its plus segment [q, q + 1] and
+    // the segment before it).
     struct Side {
-        PointArray re, im;
-        FlagArray<uint8_t> fault;
-        std::vector<unsigned> stamp;
+        Lanes<double> re, im, beforeRe, beforeIm;  // by pulse
+        std::vector<uint8_t> fault;                // by segment
+        std::vector<unsigned> stamp;               // by segment
         unsigned current = 0;
+        bool anyFault = false;  // some segment held now faulted
     };
     // Per thread.
     struct Scratch {
-        PointArray h1re, h1im, h2re, h2im, tre, tim, x, y;
-        FarFlags h1far, h2far, tfar;
+        Lanes<double> h1re, h1im, h2re, h2im;  // the half segments, by pulse
+        Lanes<uint64_t> h1far, h2far;
+        Lanes<double> tre, tim;  // whole segments, by segment
+        Lanes<uint64_t> tfar;
+        Lanes<double> x, y;  // the elements' values, by pulse
+        std::vector<uint8_t> hfault;  // by pulse
         Side plus, minus;
         unsigned counter = 0;
         int lastRow = -1;
-        std::vector<int> js;          // source pulses of the current row
-        std::vector<uint8_t> jfault;  // per point: a half-segment integral of its pulse faulted
-        size_t fault = kNone;         // first element whose integral faulted
-        size_t nonFinite = kNone;    // first element stored non-finite
+        std::vector<int> js;        // source pulses of the current row
+        size_t fault = kNone;       // first element whose integral faulted
+        size_t nonFinite = kNone;   // first element stored non-finite
     };
     struct Pulse {
-        int q = 0;     // break point
-        int wire = 0;  // W(J)
-        int J1 = 0, J2 = 0;
-        double F4 = 0, F5 = 0, F6 = 1, F7 = 1;
+        int q = 0;            // break point
+        int wire = 0;         // W(J)
+        int J1 = 0, J2 = 0;   // |C(J,1)|, |C(J,2)|
+        int gMinus = 0, gPlus = 0;  // its segments [q - 1, q] and [q, q + 1]
         bool contact = false;   // C(J,1) = -C(J,2): a pulse at a ground contact
         bool straight = false;  // inside one straight wire
         bool shift = false;     // the shift copy of an element in column J goes one pulse down the wire
+    };
+    struct Segment {
+        int start = 0;  // first break point
+        int wire = 0;   // W of the pulses on it
+        int P4 = 0;     // the wire whose radius and segment length apply
+        int plusOf = 0;   // the pulse whose plus segment it is, 0 if none
+        int beforeOf = 0; // the pulse whose minus segment it is, 0 if none
     };
 
     Engine& e;
@@ -126,15 +149,13 @@ struct Engine::FastFill {
     const FillKernels& kernels;
     const bool library;
     const int N;
-    const int points;
-    PointArray px, py, pz, mx, my, mz;  // break points and the midpoints of p and p + 1
-    IntervalKind half1, half2, segment;  // [q, q + 1/2] and [q - 1/2, q] of pulse q; [p, p + 1]
-    // By the segment's first break point: the wire of the pulses that use it
-    // (0 if none) and the wire whose radius and segment length apply.
-    std::vector<int> segmentWire, segmentOwner;
-    std::vector<Pulse> pulse;      // 1..N
-    // The source pulse at each break point, as the combine kernel reads it.
-    PointArray F4, F5, F6, F7, ca1, cb1, cg1, s1, ca2, cb2, cg2, s2, wireOf, straightOf;
+    std::vector<Pulse> pulse;  // 1..N
+    std::vector<Segment> segments;
+    // The half segments [q, q + 1/2] and [q - 1/2, q] of every pulse (by
+    // pulse), the whole segments (by segment).
+    Intervals half1, half2, whole;
+    // The source pulses as the combine kernel reads them.
+    Lanes<double> F4, F5, F6, F7, ca1, cb1, cg1, s1, ca2, cb2, cg2, s2, wireOf, straightOf;
     std::vector<Scratch> scratch;
 
     FastFill(Engine& engine)
@@ -143,14 +164,13 @@ struct Engine::FastFill {
           kernels(engine.libraryTrig_ ? LibraryFillKernels()
                                       : engine.fillKernels_ ? *engine.fillKernels_ : BestFillKernels()),
           library(engine.libraryTrig_),
-          N(engine.s_.N),
-          points(engine.s_.pointCount) {}
+          N(engine.s_.N) {}
 
-    // Bytes of the tables below, for the memory check.
+    // Bytes of the tables below, for the memory check (at most two segments per pulse).
     size_t tableBytes(int threads) const {
-        const size_t perPoint = static_cast<size_t>(points + 2 + 2 * kPad);
-        const size_t shared = perPoint * (29 * sizeof(double) + 2 * sizeof(int)) + (N + 1) * sizeof(Pulse);
-        const size_t perThread = perPoint * (15 * sizeof(double) + 3 * sizeof(uint64_t) + 3 + 2 * sizeof(unsigned));
+        const size_t n = static_cast<size_t>(N + 2 * kPad), g = 2 * n;
+        const size_t shared = n * (sizeof(Pulse) + 32 * sizeof(double)) + g * (sizeof(Segment) + 9 * sizeof(double));
+        const size_t perThread = n * (16 * sizeof(double) + 1) + g * (3 * sizeof(double) + 2 * sizeof(unsigned) + 2);
         return shared + perThread * static_cast<size_t>(threads);
     }
 
@@ -158,70 +178,75 @@ struct Engine::FastFill {
         const auto& X = s.X;
         const auto& Y = s.Y;
         const auto& Z = s.Z;
-        for (PointArray* a : {&px, &py, &pz, &mx, &my, &mz}) a->assign(points);
-        for (int p = 1; p <= points; ++p) {
-            px[p] = X[p], py[p] = Y[p], pz[p] = Z[p];
-            if (p < points) mx[p] = (X[p] + X[p + 1]) / 2, my[p] = (Y[p] + Y[p + 1]) / 2, mz[p] = (Z[p] + Z[p + 1]) / 2;
-        }
-        // Unused break points take far2 = -1: always far, never fixed up.
-        for (IntervalKind* k : {&half1, &half2, &segment}) {
-            k->a2.assign(points);
-            k->scale.assign(points);
-            k->far2.assign(points, -1.0);
-        }
-        segmentWire.assign(static_cast<size_t>(points + 2), 0);
-        segmentOwner.assign(static_cast<size_t>(points + 2), 0);
-        auto setInterval = [&](IntervalKind& k, int p, int wire, double length) {
-            const double A = s.A[wire], Sw = s.S[wire];
-            const double far = 10.000001 * Sw;
-            k.a2[p] = A > s.SRM ? A * A : 0.0;
-            k.scale[p] = length * Sw;
-            k.far2[p] = far * far;
-        };
-        for (PointArray* a : {&F4, &F5, &F6, &F7, &ca1, &cb1, &cg1, &s1, &ca2, &cb2, &cg2, &s2, &wireOf, &straightOf})
-            a->assign(points);
-        pulse.assign(static_cast<size_t>(N) + 1, Pulse{});
         const auto& C1 = s.C1;
         const auto& C2 = s.C2;
+        auto point = [&](int p, double (&v)[3]) { v[0] = X[p], v[1] = Y[p], v[2] = Z[p]; };
+        // The midpoint of p and p + 1, as a real point index p + 1/2 is read.
+        auto middle = [&](int p, double (&v)[3]) {
+            v[0] = (X[p] + X[p + 1]) / 2, v[1] = (Y[p] + Y[p + 1]) / 2, v[2] = (Z[p] + Z[p + 1]) / 2;
+        };
+        pulse.assign(static_cast<size_t>(N) + 1, Pulse{});
+        segments.clear();
+        half1.assign(N + 1);
+        half2.assign(N + 1);
+        for (Lanes<double>* a : {&F4, &F5, &F6, &F7, &ca1, &cb1, &cg1, &s1, &ca2, &cb2, &cg2, &s2, &wireOf, &straightOf})
+            a->assign(N + 1);
         for (int j = 1; j <= N; ++j) {
             Pulse& u = pulse[static_cast<size_t>(j)];
-            u.q = 2 * s.W[j] + j - 1;
+            const int q = u.q = 2 * s.W[j] + j - 1;
             u.wire = s.W[j];
             u.J1 = std::abs(C1[j]), u.J2 = std::abs(C2[j]);
-            u.F4 = Sgn(C1[j]), u.F5 = Sgn(C2[j]);
             u.contact = C1[j] == -C2[j];
-            if (u.contact) u.F6 = u.F4, u.F7 = u.F5;
             u.straight = u.J1 == u.J2 && (s.CA[u.J1] + s.CB[u.J1] == 0 || C1[j] == C2[j]);
             const int P = j + 1;
             u.shift = P <= N && C1[P] == C2[P] &&
                       (C2[P] == C2[j] || (C2[P] == -C2[j] && s.CA[u.J2] + s.CB[u.J2] == 0));
-            setInterval(half1, u.q, u.J2, 0.5);
-            setInterval(half2, u.q, u.J1, 0.5);
-            setInterval(segment, u.q, u.J2, 1.0);
-            setInterval(segment, u.q - 1, u.J1, 1.0);
-            segmentWire[static_cast<size_t>(u.q)] = segmentWire[static_cast<size_t>(u.q - 1)] = u.wire;
-            segmentOwner[static_cast<size_t>(u.q)] = u.J2;
-            segmentOwner[static_cast<size_t>(u.q - 1)] = u.J1;
-            const int q = u.q;
-            F4[q] = u.F4, F5[q] = u.F5, F6[q] = u.F6, F7[q] = u.F7;
-            ca1[q] = s.CA[u.J1], cb1[q] = s.CB[u.J1], cg1[q] = s.CG[u.J1], s1[q] = s.S[u.J1];
-            ca2[q] = s.CA[u.J2], cb2[q] = s.CB[u.J2], cg2[q] = s.CG[u.J2], s2[q] = s.S[u.J2];
-            wireOf[q] = u.wire;
-            straightOf[q] = u.straight ? 1.0 : 0.0;
+            // Neighbouring pulses of one wire share the segment between them.
+            if (j > 1 && s.W[j - 1] == u.wire) {
+                u.gMinus = pulse[static_cast<size_t>(j - 1)].gPlus;
+            } else {
+                u.gMinus = static_cast<int>(segments.size());
+                segments.push_back({q - 1, u.wire, u.J1, 0, 0});
+            }
+            segments[static_cast<size_t>(u.gMinus)].beforeOf = j;
+            u.gPlus = static_cast<int>(segments.size());
+            segments.push_back({q, u.wire, u.J2, j, 0});
+            double pq[3], mPlus[3], mMinus[3];
+            point(q, pq);
+            middle(q, mPlus);
+            middle(q - 1, mMinus);
+            half1.set(s, j, pq, mPlus, u.J2, 0.5);
+            half2.set(s, j, mMinus, pq, u.J1, 0.5);
+            F4[j] = Sgn(C1[j]), F5[j] = Sgn(C2[j]);
+            F6[j] = u.contact ? F4[j] : 1.0, F7[j] = u.contact ? F5[j] : 1.0;
+            ca1[j] = s.CA[u.J1], cb1[j] = s.CB[u.J1], cg1[j] = s.CG[u.J1], s1[j] = s.S[u.J1];
+            ca2[j] = s.CA[u.J2], cb2[j] = s.CB[u.J2], cg2[j] = s.CG[u.J2], s2[j] = s.S[u.J2];
+            wireOf[j] = u.wire;
+            straightOf[j] = u.straight ? 1.0 : 0.0;
+        }
+        const int G = static_cast<int>(segments.size());
+        whole.assign(G);
+        for (int g = 0; g < G; ++g) {
+            double a[3], b[3];
+            point(segments[static_cast<size_t>(g)].start, a);
+            point(segments[static_cast<size_t>(g)].start + 1, b);
+            whole.set(s, g, a, b, segments[static_cast<size_t>(g)].P4, 1.0);
         }
         scratch.resize(static_cast<size_t>(threads));
         for (Scratch& sc : scratch) {
-            for (PointArray* a : {&sc.h1re, &sc.h1im, &sc.h2re, &sc.h2im, &sc.tre, &sc.tim, &sc.x, &sc.y})
-                a->assign(points);
-            sc.jfault.assign(static_cast<size_t>(points + 2), 0);
-            for (FarFlags* a : {&sc.h1far, &sc.h2far, &sc.tfar}) a->assign(points);
+            for (Lanes<double>* a : {&sc.h1re, &sc.h1im, &sc.h2re, &sc.h2im, &sc.x, &sc.y}) a->assign(N + 1);
+            for (Lanes<uint64_t>* a : {&sc.h1far, &sc.h2far}) a->assign(N + 1);
+            sc.hfault.assign(static_cast<size_t>(N) + 1, 0);
+            sc.tre.assign(G);
+            sc.tim.assign(G);
+            sc.tfar.assign(G);
             for (Side* side : {&sc.plus, &sc.minus}) {
-                side->re.assign(points);
-                side->im.assign(points);
-                side->fault.assign(points);
-                side->stamp.assign(static_cast<size_t>(points + 2), 0);
+                for (Lanes<double>* a : {&side->re, &side->im, &side->beforeRe, &side->beforeIm}) a->assign(N + 1);
+                side->fault.assign(static_cast<size_t>(G), 0);
+                side->stamp.assign(static_cast<size_t>(G), 0);
             }
             sc.counter = 0;
+            sc.lastRow = -1;
         }
     }
 
@@ -251,48 +276,49 @@ struct Engine::FastFill {
         return psi;
     }
 
-    FarIntervals intervals(const IntervalKind& k, const PointArray& ax, const PointArray& ay, const PointArray& az,
-                           int aShift, const PointArray& bx, const PointArray& by, const PointArray& bz, int bShift,
-                           PointArray& re, PointArray& im, FarFlags& far) const {
-        return FarIntervals{ax + aShift, ay + aShift, az + aShift, bx + bShift, by + bShift, bz + bShift,
-                            k.a2 + 0,    k.scale + 0, k.far2 + 0,  re + 0,      im + 0,      far + 0};
-    }
-
-    // The whole-segment integrals of segments [first, last] from the midpoint
-    // of break points r and r + 1 that the side does not hold yet.
-    void fillSide(Side& side, Scratch& sc, int first, int last, int r, int obsWire, int K) {
-        const double R[3] = {mx[r], my[r], mz[r]};
+    // The whole-segment integrals of segments [g0, g1] from the midpoint of
+    // break points r and r + 1 that the side does not hold yet.
+    void fillSide(Side& side, Scratch& sc, int g0, int g1, int r, int obsWire, int K) {
+        const double R[3] = {(s.X[r] + s.X[r + 1]) / 2, (s.Y[r] + s.Y[r + 1]) / 2, (s.Z[r] + s.Z[r + 1]) / 2};
         const Vec3 R1{R[0], R[1], R[2]};
-        const FarIntervals in = intervals(segment, px, py, pz, 0, px, py, pz, 1, sc.tre, sc.tim, sc.tfar);
-        int p = first;
-        while (p <= last) {
-            if (side.stamp[static_cast<size_t>(p)] == side.current) {
-                ++p;
+        const FarIntervals in = whole.of(sc.tre, sc.tim, sc.tfar);
+        unsigned* stamp = side.stamp.data();
+        const unsigned current = side.current;
+        int g = g0;
+        while (g <= g1) {
+            if (stamp[g] == current) {
+                ++g;
                 continue;
             }
-            int end = p;
-            while (end <= last && side.stamp[static_cast<size_t>(end)] != side.current) ++end;
-            kernels.far(in, p, end, R, K, s.k);
-            for (int q = p; q < end; ++q) {
-                side.re[q] = sc.tre[q];
-                side.im[q] = sc.tim[q];
-                side.fault[q] = 0;
-                side.stamp[static_cast<size_t>(q)] = side.current;
-                const int wire = segmentWire[static_cast<size_t>(q)];
-                if (sc.tfar[q] || wire == 0) continue;
-                const int P4 = segmentOwner[static_cast<size_t>(q)];
-                bool fault = false;
-                Psi psi;
-                if (K == 1 && s.A[P4] <= s.SRM && q == r) {
-                    psi = {2 * std::log(s.S[P4] / s.A[P4]), -s.k * s.S[P4]};
-                } else {
-                    psi = single(R1, q, q + 1, P4, K, 1, obsWire, wire, fault);
+            int end = g;
+            while (end <= g1 && stamp[end] != current) stamp[end++] = current;
+            const bool anyNear = kernels.far(in, g, end, R, K, s.k);
+            if (anyNear)
+                for (int h = g; h < end; ++h) {
+                    side.fault[static_cast<size_t>(h)] = 0;
+                    if (sc.tfar[h]) continue;
+                    const Segment& seg = segments[static_cast<size_t>(h)];
+                    const int p = seg.start, P4 = seg.P4;
+                    bool fault = false;
+                    Psi psi;
+                    if (K == 1 && s.A[P4] <= s.SRM && p == r) {
+                        psi = {2 * std::log(s.S[P4] / s.A[P4]), -s.k * s.S[P4]};
+                    } else {
+                        psi = single(R1, p, p + 1, P4, K, 1, obsWire, seg.wire, fault);
+                    }
+                    sc.tre[h] = psi.re;
+                    sc.tim[h] = psi.im;
+                    side.fault[static_cast<size_t>(h)] = fault;
+                    side.anyFault = side.anyFault || fault;
                 }
-                side.re[q] = psi.re;
-                side.im[q] = psi.im;
-                side.fault[q] = fault;
+            else
+                std::fill(side.fault.begin() + g, side.fault.begin() + end, 0);
+            // Each segment to the pulses that take it.
+            for (; g < end; ++g) {
+                const Segment& seg = segments[static_cast<size_t>(g)];
+                if (seg.plusOf) side.re[seg.plusOf] = sc.tre[g], side.im[seg.plusOf] = sc.tim[g];
+                if (seg.beforeOf) side.beforeRe[seg.beforeOf] = sc.tre[g], side.beforeIm[seg.beforeOf] = sc.tim[g];
             }
-            p = end;
         }
     }
 
@@ -303,8 +329,10 @@ struct Engine::FastFill {
             std::swap(sc.plus, sc.minus);
         } else {
             sc.minus.current = ++sc.counter;
+            sc.minus.anyFault = false;
         }
         sc.plus.current = ++sc.counter;
+        sc.plus.anyFault = false;
         sc.lastRow = I;
     }
 
@@ -317,7 +345,7 @@ struct Engine::FastFill {
         const auto& S = s.S;
         const int point = pulse[static_cast<size_t>(I)].q;
         const int obsWire = s.W[I];
-        const double R[3] = {px[point], py[point], pz[point]};
+        const double R[3] = {s.X[point], s.Y[point], s.Z[point]};
         const Vec3 R1{R[0], R[1], R[2]};
         const int I1 = std::abs(C1[I]), I2 = std::abs(C2[I]);
         const double f4 = Sgn(C1[I]) * S[I1], f5 = Sgn(C2[I]) * S[I2];
@@ -329,62 +357,70 @@ struct Engine::FastFill {
         rc.W2 = s.W2;
         rc.K = K;
         rc.wire = obsWire;
-        rc.point = point;
+        rc.pulse = I;
         rc.straight = K == 1 && pulse[static_cast<size_t>(I)].straight;
         startRow(sc, I);
-        const RowTerms t{sc.h1re + 0,  sc.h1im + 0,    sc.h2re + 0,     sc.h2im + 0,     sc.plus.re + 0, sc.plus.im + 0,
-                         sc.minus.re + 0, sc.minus.im + 0, F4 + 0,      F5 + 0,          F6 + 0,         F7 + 0,
-                         ca1 + 0,      cb1 + 0,        cg1 + 0,         s1 + 0,          ca2 + 0,        cb2 + 0,
-                         cg2 + 0,      s2 + 0,         wireOf + 0,      straightOf + 0,  sc.x + 0,       sc.y + 0};
+        const RowTerms t{sc.h1re + 0, sc.h1im + 0, sc.h2re + 0, sc.h2im + 0,
+                         sc.plus.re + 0, sc.plus.im + 0, sc.plus.beforeRe + 0, sc.plus.beforeIm + 0,
+                         sc.minus.re + 0, sc.minus.im + 0, sc.minus.beforeRe + 0, sc.minus.beforeIm + 0,
+                         F4 + 0, F5 + 0, F6 + 0, F7 + 0,
+                         ca1 + 0, cb1 + 0, cg1 + 0, s1 + 0, ca2 + 0, cb2 + 0, cg2 + 0, s2 + 0,
+                         wireOf + 0, straightOf + 0, sc.x + 0, sc.y + 0};
 
         const std::vector<int>& js = sc.js;
         size_t a = 0;
         while (a < js.size()) {
             // A run of neighbouring source pulses.
             size_t b = a + 1;
-            const int qa = pulse[static_cast<size_t>(js[a])].q;
-            while (b < js.size()) {
-                const int q = pulse[static_cast<size_t>(js[b])].q;
-                if (q - pulse[static_cast<size_t>(js[b - 1])].q > kRunGap || q - qa >= kRunPoints) break;
-                ++b;
+            while (b < js.size() && js[b] - js[b - 1] <= kRunGap && js[b] - js[a] < kRunPulses) ++b;
+            const int Ja = js[a], Jb = js[b - 1];
+            const bool near1 = kernels.far(half1.of(sc.h1re, sc.h1im, sc.h1far), Ja, Jb + 1, R, K, s.k);
+            const bool near2 = kernels.far(half2.of(sc.h2re, sc.h2im, sc.h2far), Ja, Jb + 1, R, K, s.k);
+            const int g0 = pulse[static_cast<size_t>(Ja)].gMinus, g1 = pulse[static_cast<size_t>(Jb)].gPlus;
+            fillSide(sc.plus, sc, g0, g1, point, obsWire, K);
+            fillSide(sc.minus, sc, g0, g1, point - 1, obsWire, K);
+            // What the lanes leave: the self terms and the near intervals.
+            bool runFault = false;
+            if (near1 || near2 || (K == 1 && I >= Ja && I <= Jb)) {
+                for (size_t i = a; i < b; ++i) {
+                    const int J = js[i];
+                    const Pulse& u = pulse[static_cast<size_t>(J)];
+                    const int q = u.q;
+                    bool fault = false;
+                    auto half = [&](Lanes<double>& re, Lanes<double>& im, const Lanes<uint64_t>& far, double from,
+                                    double to, int P4) {
+                        if (K == 1 && I == J && s.A[P4] < s.SRM) {
+                            re[J] = std::log(S[P4] / s.A[P4]);
+                            im[J] = -s.k * S[P4] / 2;
+                        } else if (!far[J]) {
+                            const Psi psi = single(R1, from, to, P4, K, 0, obsWire, u.wire, fault);
+                            re[J] = psi.re;
+                            im[J] = psi.im;
+                        }
+                    };
+                    half(sc.h1re, sc.h1im, sc.h1far, q, q + 0.5, u.J2);
+                    // The same pulse inside a straight wire reuses the first half.
+                    if (!(rc.straight && I == J)) half(sc.h2re, sc.h2im, sc.h2far, q - 0.5, q, u.J1);
+                    sc.hfault[static_cast<size_t>(J)] = fault;
+                    runFault = runFault || fault;
+                }
             }
-            const int qb = pulse[static_cast<size_t>(js[b - 1])].q;
-            kernels.far(intervals(half1, px, py, pz, 0, mx, my, mz, 0, sc.h1re, sc.h1im, sc.h1far), qa, qb + 1, R,
-                        K, s.k);
-            kernels.far(intervals(half2, mx, my, mz, -1, px, py, pz, 0, sc.h2re, sc.h2im, sc.h2far), qa, qb + 1, R,
-                        K, s.k);
-            fillSide(sc.plus, sc, qa - 1, qb, point, obsWire, K);
-            fillSide(sc.minus, sc, qa - 1, qb, point - 1, obsWire, K);
-            // The half segments the lanes leave: self terms and near intervals.
-            for (size_t i = a; i < b; ++i) {
-                const int J = js[i];
-                const Pulse& u = pulse[static_cast<size_t>(J)];
-                const int q = u.q;
-                bool fault = false;
-                auto half = [&](PointArray& re, PointArray& im, FarFlags& far, double from, double to, int P4) {
-                    if (K == 1 && I == J && s.A[P4] < s.SRM) {
-                        re[q] = std::log(S[P4] / s.A[P4]);
-                        im[q] = -s.k * S[P4] / 2;
-                    } else if (!far[q]) {
-                        const Psi psi = single(R1, from, to, P4, K, 0, obsWire, u.wire, fault);
-                        re[q] = psi.re;
-                        im[q] = psi.im;
-                    }
-                };
-                half(sc.h1re, sc.h1im, sc.h1far, q, q + 0.5, u.J2);
-                if (!(rc.straight && I == J)) half(sc.h2re, sc.h2im, sc.h2far, q - 0.5, q, u.J1);
-                sc.jfault[static_cast<size_t>(q)] = fault;
-            }
-            kernels.combine(t, rc, qa, qb + 1);
-            for (size_t i = a; i < b; ++i) {
-                const int J = js[i];
-                const int q = pulse[static_cast<size_t>(J)].q;
-                // A fault of any integral the element's form takes.
-                const int F8 = rc.straight ? straightClass(I, J) : 0;
-                bool fault = sc.jfault[static_cast<size_t>(q)] || sc.minus.fault[q];
-                if (F8 != 2) fault = fault || sc.plus.fault[q - 1];
-                if (F8 == 0) fault = fault || sc.plus.fault[q] || sc.minus.fault[q - 1];
-                store(J, sc.x[q], sc.y[q], fault);
+            kernels.combine(t, rc, Ja, Jb + 1);
+            if (!runFault && !sc.plus.anyFault && !sc.minus.anyFault) {
+                for (size_t i = a; i < b; ++i) store(js[i], sc.x[js[i]], sc.y[js[i]], false);
+            } else {
+                for (size_t i = a; i < b; ++i) {
+                    const int J = js[i];
+                    const Pulse& u = pulse[static_cast<size_t>(J)];
+                    // A fault of any integral that the element's form takes.
+                    auto plusFault = [&](int g) { return sc.plus.fault[static_cast<size_t>(g)] != 0; };
+                    auto minusFault = [&](int g) { return sc.minus.fault[static_cast<size_t>(g)] != 0; };
+                    const int F8 = rc.straight ? straightClass(I, J) : 0;
+                    bool fault = (runFault && sc.hfault[static_cast<size_t>(J)]) || minusFault(u.gPlus);
+                    if (F8 != 2) fault = fault || plusFault(u.gMinus);
+                    if (F8 == 0) fault = fault || plusFault(u.gPlus) || minusFault(u.gMinus);
+                    store(J, sc.x[J], sc.y[J], fault);
+                }
             }
             a = b;
         }
