@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace kavro::cli {
 
@@ -41,6 +42,9 @@ const Command kCalcCommand = {
                       "in free space take the horizontal pattern at the\n"
                       "elevation of the maximum instead of 0 degrees"},
                      {"--json", "", "print the log, the summary and the patterns as one JSON object"},
+                     {"--timings", "",
+                      "print the time of each phase (segmentation, fill,\n"
+                      "factorisation, solve, currents, far field) on stderr"},
                      {"--save-pattern", "OUT.kvb", "save the antenna and its result as a pattern file"},
                  }}},
     .notes = "Exit code: 0 success, 1 the segmentation, the calculation or the save failed,\n"
@@ -52,6 +56,23 @@ namespace {
 
 void PrintLog(const CalcLog& log) {
     for (const std::string& line : log.lines) std::printf("%s\n", line.c_str());
+}
+
+// The phase table of --timings, on stderr (stdout stays the log or the JSON).
+void PrintTimings(const Engine& engine) {
+    const PhaseTimes& t = engine.phaseTimes();
+    const std::pair<const char*, double> phases[] = {
+        {"segmentation", t.segmentation}, {"fill", t.fill},         {"factorisation", t.factorisation},
+        {"solve", t.solve},               {"currents", t.currents}, {"far field", t.farField},
+    };
+    std::fprintf(stderr, "Phase times (s), %d pulses, %d threads:\n", engine.pulseTotal(),
+                 engine.reference() ? 1 : engine.threads());
+    double total = 0;
+    for (const auto& [name, seconds] : phases) {
+        std::fprintf(stderr, "  %-14s %9.3f\n", name, seconds);
+        total += seconds;
+    }
+    std::fprintf(stderr, "  %-14s %9.3f\n", "total", total);
 }
 
 void PrintJson(const CalcRun& run, const std::string& file, bool ok, const std::string& error) {
@@ -98,6 +119,7 @@ int RunCalc(const CommandLine& args) {
         if (ok) PrintSummary(*run.result);
     }
     std::fflush(stdout);
+    if (args.Has("--timings")) PrintTimings(run.engine);
     switch (outcome) {
         case CalcOutcome::Done:
             break;

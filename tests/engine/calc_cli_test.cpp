@@ -125,6 +125,21 @@ TEST(CalcCli, RefusesBadThreadCounts) {
     }
 }
 
+TEST(CalcCli, TimingsGoToStderrAndLeaveTheOutputAlone) {
+    const CliRun plain = Calc(Example("yagi3_14150.kva"));
+    for (const char* extra : {"", " --json"}) {
+        const CliRun timed = Calc(Example("yagi3_14150.kva") + " --timings" + extra);
+        ASSERT_EQ(timed.code, 0) << timed.err;
+        if (*extra == 0) {
+            EXPECT_EQ(WithoutTiming(plain.out), WithoutTiming(timed.out));
+        }
+        EXPECT_EQ(timed.err.rfind("Phase times (s), ", 0), 0u) << timed.err;
+        for (const char* phase : {"\n  segmentation ", "\n  fill ", "\n  factorisation ", "\n  solve ",
+                                  "\n  currents ", "\n  far field ", "\n  total "})
+            EXPECT_NE(timed.err.find(phase), std::string::npos) << phase << timed.err;
+    }
+}
+
 TEST(CalcCli, HelpExitsWithZero) {
     CliRun r = Calc("--help");
     EXPECT_EQ(r.code, 0);

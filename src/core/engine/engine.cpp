@@ -7,6 +7,7 @@
 
 #include "engine/dense_lu.h"
 #include "engine/memory_limit.h"
+#include "engine/phase_clock.h"
 
 #include "model/context.h"
 #include "model/message_format.h"
@@ -126,6 +127,7 @@ bool Engine::solve(CalcLog& log, CRes* result) {
 }
 
 bool Engine::fill(CalcLog& log) {
+    PhaseClock clock(times_.fill);
     s_.solved = false;
     firstNonFinite_ = SIZE_MAX;
     if (!(reference_ ? fillMatrix(log) : fillMatrixFast(log))) return false;
@@ -139,6 +141,7 @@ bool Engine::fill(CalcLog& log) {
 }
 
 bool Engine::factor(CalcLog& log) {
+    PhaseClock clock(times_.factorisation);
     s_.solved = false;
     const int step = reference_ ? FactorMatrix(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), stop_)
                                 : FactorMatrixBlocked(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), pool(),

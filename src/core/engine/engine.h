@@ -95,6 +95,17 @@ struct FarTableSettings {
 // Receives each direction of a far-field sweep.
 using FarFieldSink = std::function<void(double theta, double phi, const FieldGains& gains)>;
 
+// Wall-clock seconds of each phase of the calculations since the last
+// segmentation began (kavro-cli calc --timings, the benchmarks).
+struct PhaseTimes {
+    double segmentation = 0;
+    double fill = 0;  // with the loads
+    double factorisation = 0;
+    double solve = 0;     // the substitutions with the sources
+    double currents = 0;  // the current distribution
+    double farField = 0;  // every far-field sweep
+};
+
 // A piece of a description wire before its segment code is resolved.
 struct WirePiece {
     Vec3 end1{};
@@ -201,6 +212,7 @@ public:
     const std::string& failure() const { return failure_; }
     // Bytes held by the matrix tables.
     size_t matrixBytes() const;
+    const PhaseTimes& phaseTimes() const { return times_; }
 
 private:
     // Tests look at the kernel integrals and switch the fast fill's
@@ -309,6 +321,7 @@ private:
 
     EngineState s_;
     std::string failure_;
+    PhaseTimes times_;
     const std::atomic<bool>* stop_ = nullptr;
     int threadSetting_ = 0;  // 0: every core
     bool reference_ = false;

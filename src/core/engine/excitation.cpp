@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 
 #include "engine/dense_lu.h"
+#include "engine/phase_clock.h"
 
 #include "model/context.h"
 #include "model/message_format.h"
@@ -50,6 +51,7 @@ void Engine::buildRightHandSide() {
 }
 
 bool Engine::substitute(CalcLog& log) {
+    PhaseClock clock(times_.solve);
     buildRightHandSide();
     SolveFactored(s_.matRe.data(), s_.matIm.data(), s_.N, s_.pivot.data(), s_.curRe.data(), s_.curIm.data());
     for (int j = 1; j <= s_.N; ++j)
@@ -130,6 +132,7 @@ double Engine::endCurrent(int w, int end, int c, int endPulse, bool& junction, d
 }
 
 void Engine::currentPass(CRes* result, std::vector<CurrentRecord>* table) {
+    PhaseClock clock(times_.currents);
     if (table) {
         table->assign(static_cast<size_t>(s_.N), CurrentRecord{});
     } else {

@@ -5,6 +5,7 @@
 // total gain in dBi.
 
 #include "engine/engine.h"
+#include "engine/phase_clock.h"
 
 #include "model/context.h"
 #include "model/message_format.h"
@@ -166,6 +167,7 @@ bool Engine::solveForField(CalcLog& log) {
 
 bool Engine::farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& sink) {
     if (!solveForField(log)) return false;
+    PhaseClock clock(times_.farField);
     if (!prepareFarField(log)) return false;
     s_.farSweep = sweep;
     const int nTheta = sweep.nTheta > 0 ? sweep.nTheta : 1;

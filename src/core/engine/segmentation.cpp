@@ -3,6 +3,7 @@
 // sources are resolved against the pulses.
 
 #include "engine/engine.h"
+#include "engine/phase_clock.h"
 #include "engine/vector_math.h"
 
 #include "model/antenna.h"
@@ -204,6 +205,8 @@ void Engine::resetGeometry() {
 }
 
 SegmentOutcome Engine::segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log) {
+    times_ = PhaseTimes{};
+    PhaseClock clock(times_.segmentation);
     if (log.on) log.ClearLog();
     failure_.clear();
     SegmentOutcome outcome;
