@@ -10,7 +10,9 @@
 //           fill computes nearly every element
 //
 // All three work at 299.8 MHz (a wavelength of 1 m). `pulses` is the wanted
-// pulse count; the models come within a few pulses of it.
+// pulse count; the models come within a few pulses of it. Beyond what the
+// description's wire table holds (4000 and 8000 pulses), the dipoles and the
+// chain's wires take more segments of the same length instead of more wires.
 
 #include "model/antenna.h"
 #include "model/vec3.h"
@@ -94,12 +96,14 @@ inline std::string MakeModel(ModelKind kind, int pulses, AntennaDescription& d, 
             break;
         }
         case ModelKind::Row: {
-            // Eleven segments, ten pulses per dipole, half a wavelength apart, one
-            // wavelength over an average real ground.
-            const int count = std::clamp(pulses / 10, 1, kMaxWires);
+            // Eleven segments, ten pulses per dipole (twice that, and so on, when
+            // the wires run out), half a wavelength apart, one wavelength over
+            // an average real ground.
+            const int per = 10 * ((pulses + 10 * kMaxWires - 1) / (10 * kMaxWires));
+            const int count = std::clamp(pulses / per, 1, kMaxWires);
             for (int i = 0; i < count; ++i) {
                 const double x = detail::Grid(0.5 * i);
-                detail::AddWire(d, {x, -0.24, 0}, {x, 0.24, 0}, radius, 11);
+                detail::AddWire(d, {x, -0.24, 0}, {x, 0.24, 0}, radius, per + 1);
             }
             std::string position = "w";
             position += std::to_string(count / 2 + 1);
@@ -110,8 +114,10 @@ inline std::string MakeModel(ModelKind kind, int pulses, AntennaDescription& d, 
             break;
         }
         case ModelKind::Zigzag: {
-            // Four segments per wire: three inner pulses and the junction with the next wire.
-            const int count = std::clamp((pulses + 3) / 4, 1, kMaxWires);
+            // Four segments per wire: three inner pulses and the junction with
+            // the next wire (a multiple of four when the wires run out).
+            const int segments = 4 * ((pulses + 4 * kMaxWires - 1) / (4 * kMaxWires));
+            const int count = std::clamp((pulses + segments - 1) / segments, 1, kMaxWires);
             detail::Sequence seq(0x4B4156524F5A5AULL);
             Vec3 p{0, 0, 0};
             Vec3 prev{1, 0, 0};
@@ -128,16 +134,16 @@ inline std::string MakeModel(ModelKind kind, int pulses, AntennaDescription& d, 
                     const double turn = u[0] * prev[0] + u[1] * prev[1] + u[2] * prev[2];
                     if (turn > -0.34 && turn < 0.7) break;
                 }
-                const double length = seq.Between(0.16, 0.26);
+                const double length = seq.Between(0.16, 0.26) * (segments / 4);
                 Vec3 q{};
                 for (int c = 0; c < 3; ++c) q[c] = detail::Grid(p[c] + length * u[c]);
-                detail::AddWire(d, p, q, radius, 4);
+                detail::AddWire(d, p, q, radius, segments);
                 p = q;
                 prev = u;
             }
             // The junction pulse in the middle of the chain.
             const int wire = count / 2;
-            detail::AddSource(d, std::to_string(4 * wire));
+            detail::AddSource(d, std::to_string(segments * wire));
             break;
         }
     }

@@ -1,13 +1,15 @@
 // Engine benchmarks: matrix fill, factorisation, solve, the full pattern run
 // and the whole calculation, for the dipole and Yagi examples and the
-// generated models (bench_models.h) at about 250, 500, 1000 and 2000 pulses,
-// each with the fast paths on every core, the fast paths on one thread and the
-// literal reference. OpenBLAS's cgetrf on the same matrices is the yardstick of
-// the factorisation. After the Google Benchmark output a summary table and the
+// generated models (bench_models.h) at about 250, 500, 1000, 2000, 4000 and
+// 8000 pulses (the largest pulse limit), each with the fast paths on every
+// core, the fast paths on one thread and the literal reference; beyond 2000
+// pulses only the fill, the factorisation and the whole calculation on every
+// core, once. OpenBLAS's cgetrf on the same matrices is the yardstick of the
+// factorisation. After the Google Benchmark output a summary table and the
 // target ratios are printed.
 //
 // Environment: KAVRO_BENCH_REPS (repetitions, default 3; the median is used),
-// KAVRO_BENCH_SIZES (e.g. "250 500", default "250 500 1000 2000"),
+// KAVRO_BENCH_SIZES (e.g. "250 500", default "250 500 1000 2000 4000 8000"),
 // KAVRO_BENCH_REFERENCE=0 skips the slow reference runs.
 
 #include "bench_models.h"
@@ -53,9 +55,12 @@ std::vector<int> Sizes() {
         std::istringstream in(v);
         for (int n; in >> n;) sizes.push_back(n);
     }
-    if (sizes.empty()) sizes = {250, 500, 1000, 2000};
+    if (sizes.empty()) sizes = {250, 500, 1000, 2000, 4000, 8000};
     return sizes;
 }
+
+// Above this many pulses a model is only measured on every core, once.
+constexpr int kLargeModel = 2000;
 
 enum class Mode { Fast, FastOne, Reference };
 const char* ModeName(Mode m) { return m == Mode::Fast ? "fast" : m == Mode::FastOne ? "fast1" : "reference"; }
@@ -276,11 +281,17 @@ void PrintTable(const TableReporter& t) {
         const Result* y = Find(t, b);
         return x && y && y->seconds > 0 ? x->seconds / y->seconds : 0;
     };
-    const std::vector<int> sizes = Sizes();
+    // The largest size with every mode, and the one below it.
+    std::vector<int> sizes;
+    for (int n : Sizes())
+        if (n <= kLargeModel) sizes.push_back(n);
+    if (sizes.empty()) sizes = Sizes();
     const int big = sizes.back(), mid = sizes.size() >= 3 ? sizes[sizes.size() - 2] : sizes.back();
     const std::string zbig = "zigzag-" + std::to_string(big), zmid = "zigzag-" + std::to_string(mid);
-    std::printf("  factorisation %s: ours / cgetrf = %.2f (target <= 1.5)\n", zbig.c_str(),
+    std::printf("  factorisation %s: ours / cgetrf = %.2f (target <= 1.1)\n", zbig.c_str(),
                 ratio(zbig + "/factor/fast", zbig + "/cgetrf/fast"));
+    std::printf("  fill %s: fill / factorisation = %.2f (target <= 1)\n", zbig.c_str(),
+                ratio(zbig + "/fill/fast", zbig + "/factor/fast"));
     std::printf("  whole calculation %s: reference / fast = %.1f (target >= 10)\n", zbig.c_str(),
                 ratio(zbig + "/whole/reference", zbig + "/whole/fast"));
     std::printf("  fill %s: 1 thread / all threads = %.2f (target >= 1.7 on 2 threads)\n", zmid.c_str(),
@@ -324,10 +335,12 @@ int main(int argc, char** argv) {
         const int size = small ? 0 : std::atoi(m.name.substr(m.name.find('-') + 1).c_str());
         for (Mode mode : {Mode::Fast, Mode::FastOne, Mode::Reference}) {
             if (mode == Mode::Reference && !withReference) continue;
+            if (mode != Mode::Fast && size > kLargeModel) continue;
             for (const auto& [phase, fn] : phases) {
                 const std::string p = phase;
                 if (p == "cgetrf" && mode == Mode::Reference) continue;
                 if (p == "trial" && !small) continue;
+                if (size > kLargeModel && p != "fill" && p != "factor" && p != "cgetrf" && p != "whole") continue;
                 // One thread against all: the fill and the patterns of every model, the
                 // factorisation of the zigzag chain.
                 if (mode == Mode::FastOne && !small && p != "fill" && p != "pattern" &&
@@ -338,7 +351,7 @@ int main(int argc, char** argv) {
                     fn(st, m, mode);
                 });
                 b->Unit(benchmark::kMillisecond)->UseRealTime();
-                const bool slow = mode == Mode::Reference && size >= 1000;
+                const bool slow = (mode == Mode::Reference && size >= 1000) || size > kLargeModel;
                 b->Repetitions(slow ? 1 : reps)->ReportAggregatesOnly(true);
                 if (slow) {
                     b->Iterations(1);

@@ -1,7 +1,7 @@
 // Writes the generated benchmark antennas as antenna files:
 //   kavro_bench_models OUT_DIR [PULSES...]
-// gives OUT_DIR/line-250.kva, row-250.kva, zigzag-250.kva, ... (250, 500, 1000
-// and 2000 pulses unless other counts are given).
+// gives OUT_DIR/line-250.kva, row-250.kva, zigzag-250.kva, ... (250, 500, 1000,
+// 2000, 4000 and 8000 pulses unless other counts are given).
 
 #include "bench_models.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {250, 500, 1000, 2000};
+    if (sizes.empty()) sizes = {250, 500, 1000, 2000, 4000, 8000};
 
     kavro::ConsolePlatform platform;
     for (kavro::bench::ModelKind kind :

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the engine benchmarks, then measures the peak memory of
-# kavro-cli calc on the largest generated model.
+# Builds and runs the engine benchmarks, then times every phase of kavro-cli
+# calc on each generated model and measures its peak memory.
 #   bench/run.sh [GOOGLE-BENCHMARK OPTIONS...]    e.g. --benchmark_filter=zigzag
 # Environment: KAVRO_BENCH_REPS, KAVRO_BENCH_SIZES, KAVRO_BENCH_REFERENCE=0 (see
-# bench/kavro_bench.cpp). The machine should be otherwise idle: the figures are
-# wall times, and the ratios are only meaningful within one run.
+# bench/kavro_bench.cpp); KAVRO_BENCH_THREADS sets the threads of the kavro-cli
+# runs (default: every core). The machine should be otherwise idle: the figures
+# are wall times, and the ratios are only meaningful within one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Google Benchmark, and OpenBLAS as the factorisation's yardstick (bench only).
@@ -18,18 +19,32 @@ models="$build/bench-models"
 mkdir -p "$models"
 "$build/bench/kavro_bench_models" "$models" ${KAVRO_BENCH_SIZES:-} >/dev/null
 echo "Generated models in $models"
+echo "Load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 "$build/bench/kavro_bench" "$@"
 
-# Peak resident memory of a whole calculation at the largest size against
-# 1.2 x the two float matrix halves (8 N^2 bytes) plus 64 MB.
-largest=$(ls "$models"/zigzag-*.kva | sort -V | tail -1)
-out=$(mktemp)
-/usr/bin/time -v "$build/src/cli/kavro-cli" calc "$largest" --pmax 8192 >"$out" 2>"$out.time"
-pulses=$(sed -n 's/^TOTAL PULSE = //p' "$out")
-peak_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$out.time")
-limit_kb=$(( (12 * 8 * pulses * pulses / 10 + 64 * 1024 * 1024) / 1024 ))
+# Every phase of a whole calculation (kavro-cli calc --timings) and its peak
+# resident memory against 1.2 x the two float matrix halves (8 N^2 bytes) plus
+# 64 MB.
+threads=()
+[ -n "${KAVRO_BENCH_THREADS:-}" ] && threads=(--threads "$KAVRO_BENCH_THREADS")
 echo
-echo "Memory: kavro-cli calc $(basename "$largest") --pmax 8192 (N = $pulses): peak RSS ${peak_kb} kB," \
-     "limit 1.2 x 8 N^2 + 64 MB = ${limit_kb} kB: $([ "$peak_kb" -le "$limit_kb" ] && echo within || echo OVER)"
-rm -f "$out" "$out.time"
+echo "kavro-cli calc --timings: seconds per phase, peak memory (load before: $(cut -d' ' -f1-3 /proc/loadavg))"
+printf '%-13s %5s %3s %8s %8s %8s %8s %8s %8s %8s %9s %9s\n' model N thr segment fill factor solve \
+    currents far total "peak MB" "limit MB"
+err=$(mktemp)
+for model in $(ls "$models"/*.kva | sort -V); do
+    /usr/bin/time -v "$build/src/cli/kavro-cli" calc "$model" --pmax 8192 --timings "${threads[@]}" \
+        >/dev/null 2>"$err" || { echo "$(basename "$model" .kva): calculation failed"; cat "$err"; continue; }
+    awk -v name="$(basename "$model" .kva)" '
+        /^Phase times/ { n = $4; t = $6 }
+        /^  (segmentation|fill|factorisation|solve|currents|far field|total) / { v[$1] = $NF }
+        /Maximum resident set size/ { peak = $NF / 1024 }
+        END {
+            limit = (1.2 * 8 * n * n + 64 * 1024 * 1024) / 1024 / 1024
+            printf "%-13s %5d %3d %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.1f %9.1f%s\n", name, n, t,
+                v["segmentation"], v["fill"], v["factorisation"], v["solve"], v["currents"], v["far"],
+                v["total"], peak, limit, peak <= limit ? "" : "  OVER"
+        }' "$err"
+done
+rm -f "$err"

@@ -4,16 +4,24 @@
 //
 // The matrix is factored a panel of kNB columns at a time (right-looking).
 // A panel is split in halves recursively down to kLeaf columns; a leaf runs
-// the plain column steps (pivot search over the whole column, exchange of the
-// whole rows, multipliers, updates of the leaf's own columns), and the halves
-// are joined by a triangular solve and a matrix product. After each panel the
-// rows to its right are solved against the panel's unit lower triangle and the
-// trailing matrix gets the panel's product in one go.
+// the plain column steps (pivot search over the whole column, multipliers,
+// updates of the leaf's own columns), and the halves are joined by a
+// triangular solve and a matrix product. After each panel the rows to its
+// right are solved against the panel's unit lower triangle and the trailing
+// matrix gets the panel's product in one go.
 //
-// The products and row updates run on the engine's threads in fixed tiles
-// through the kernels of factor_kernels.h; each element is updated by one
-// thread with a fixed sequence of operations, so the factors do not depend on
-// the thread count.
+// Row exchanges are applied to a column range only when something is about to
+// read it (a permutation moves values and computes nothing, so the factors are
+// those of exchanging whole rows at once). That lets the next panel be
+// factored while the rest of the trailing matrix still takes the previous
+// panel's product: its columns get that product first, then one thread
+// factors it while the others update the remaining columns, and its row
+// exchanges reach the other columns once both are done.
+//
+// The products and row updates run on the engine's threads in tiles through
+// the kernels of factor_kernels.h; the tiles depend on the sizes only, each
+// element is updated by one thread with a fixed sequence of operations, so the
+// factors do not depend on the thread count.
 
 #include "engine/dense_lu.h"
 #include "engine/factor_kernels.h"
@@ -30,11 +38,17 @@ namespace {
 constexpr int kNB = 128;    // outer panel width, also the largest inner dimension of a product
 constexpr int kLeaf = 16;   // columns factored step by step
 constexpr int kSolveLeaf = 16;  // rows of a triangular solve done row by row
+constexpr int kSolveNC = 128;   // columns per task of a triangular solve
 constexpr int kMC = 240;    // rows of a product tile
-constexpr int kNC = 512;    // columns of a product tile
+constexpr int kNC = 512;    // columns of a product tile (narrower while a product has few tiles)
+constexpr int kMinNC = 128;
+constexpr int kTiles = 16;  // tiles a product is cut into at least, where the columns allow
 constexpr int kKC = 128;    // inner dimension of a product tile
 // Below about this many multiply-adds a product or solve stays on one thread.
 constexpr double kParallelWork = 2.0e5;
+// A step that may hand its work to the pool (rather than run as one task on a
+// given worker).
+constexpr int kPool = -1;
 
 class Blocked {
 public:
@@ -47,14 +61,37 @@ public:
 
     int run() {
         const int n = n_;
-        for (int k0 = 0; k0 < n; k0 += kNB) {
-            if (stop_ && stop_->load(std::memory_order_relaxed)) return kFactorStopped;
-            const int kb = std::min(kNB, n - k0);
-            if (int step = panel(k0, kb)) return step;
-            const int rest = n - k0 - kb;
-            if (rest <= 0) continue;
-            solveRows(k0, kb, k0 + kb, n);
-            product(rest, rest, kb, k0 + kb, k0 + kb, k0);
+        if (stopped()) return kFactorStopped;
+        int kb = std::min(kNB, n);
+        if (int step = panel(0, kb, kPool)) return step;
+        swapRows(0, kb, kb, n);
+        for (int k0 = 0; k0 < n; k0 += kb) {
+            kb = std::min(kNB, n - k0);
+            const int next = k0 + kb, rest = n - next;
+            if (rest <= 0) break;
+            if (stopped()) return kFactorStopped;
+            solveRows(k0, kb, next, n, kPool);
+            // The next panel's columns take this panel's product first; then
+            // one task factors them while the others update the rest.
+            const int nb = std::min(kNB, rest);
+            product(rest, nb, kb, next, next, k0, kPool);
+            int zeroStep = 0;
+            const Tiles tiles = tilesOf(rest, rest - nb);
+            const int tasks = 1 + (rest > nb ? tiles.count() : 0);
+            auto body = [&](int task, int worker) {
+                if (task == 0)
+                    zeroStep = panel(next, nb, worker);
+                else
+                    productTile(tiles, task - 1, worker, kb, next, next + nb, k0);
+            };
+            if (tasks > 1 && pool_.threads() > 1)
+                pool_.forEach(tasks, body);
+            else
+                for (int t = 0; t < tasks; ++t) body(t, 0);
+            if (zeroStep) return zeroStep;
+            // The panel's row exchanges on the columns outside it.
+            swapRows(next, nb, 0, next);
+            swapRows(next, nb, next + nb, n);
         }
         if (n >= 1 && re_[at(n - 1, n - 1)] == 0 && im_[at(n - 1, n - 1)] == 0) return n;
         return 0;
@@ -62,24 +99,41 @@ public:
 
 private:
     size_t at(int i, int j) const { return static_cast<size_t>(i) * ld_ + static_cast<size_t>(j); }
+    bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+
+    // The row exchanges of steps [k0, k0 + count) on columns [j0, j1), in order.
+    void swapRows(int k0, int count, int j0, int j1) {
+        if (j1 <= j0) return;
+        for (int k = k0; k < k0 + count && k < n_ - 1; ++k) {
+            const int p = pivots_[k + 1] - 1;
+            if (p == k) continue;
+            std::swap_ranges(re_ + at(k, j0), re_ + at(k, j1), re_ + at(p, j0));
+            std::swap_ranges(im_ + at(k, j0), im_ + at(k, j1), im_ + at(p, j0));
+        }
+    }
 
     // Columns [c0, c0 + w), rows c0 and below; returns the 1-based step of a
-    // zero pivot, else 0.
-    int panel(int c0, int w) {
+    // zero pivot, else 0. The rows are exchanged within these columns only.
+    // `worker`: the pool thread that runs it as a task, which does all its
+    // work itself; kPool: it may hand its products to the pool.
+    int panel(int c0, int w, int worker) {
         if (w <= kLeaf) return leaf(c0, w);
         const int w1 = w / 2;
-        if (int step = panel(c0, w1)) return step;
-        solveRows(c0, w1, c0 + w1, c0 + w);
+        if (int step = panel(c0, w1, worker)) return step;
+        swapRows(c0, w1, c0 + w1, c0 + w);
+        solveRows(c0, w1, c0 + w1, c0 + w, worker);
         const int m = n_ - (c0 + w1);
-        if (m > 0) product(m, w - w1, w1, c0 + w1, c0 + w1, c0);
-        return panel(c0 + w1, w - w1);
+        if (m > 0) product(m, w - w1, w1, c0 + w1, c0 + w1, c0, worker);
+        if (int step = panel(c0 + w1, w - w1, worker)) return step;
+        swapRows(c0 + w1, w - w1, c0, c0 + w1);
+        return 0;
     }
 
     // The column steps on columns [c0, c0 + w): pivot search over the whole
     // column (largest |element|^2, ties to the later row), exchange of the
-    // whole rows, multipliers, and the updates of the leaf's own columns. The
-    // leaf's columns are worked on in a column-major copy, so that every step
-    // runs down contiguous columns.
+    // rows within these columns, multipliers, and the updates of the leaf's
+    // own columns. The leaf's columns are worked on in a column-major copy, so
+    // that every step runs down contiguous columns.
     int leaf(int c0, int w) {
         const int n = n_;
         const int m = n - c0;  // rows of the leaf, from row c0
@@ -114,11 +168,6 @@ private:
             }
             pivots_[k + 1] = c0 + best + 1;
             if (best != j) {
-                const size_t rowK = at(k, 0), rowB = at(c0 + best, 0);
-                std::swap_ranges(re_ + rowK, re_ + rowK + c0, re_ + rowB);
-                std::swap_ranges(im_ + rowK, im_ + rowK + c0, im_ + rowB);
-                std::swap_ranges(re_ + rowK + c0 + w, re_ + rowK + n, re_ + rowB + c0 + w);
-                std::swap_ranges(im_ + rowK + c0 + w, im_ + rowK + n, im_ + rowB + c0 + w);
                 for (int q = 0; q < w; ++q) {
                     std::swap(colR(q)[j], colR(q)[best]);
                     std::swap(colI(q)[j], colI(q)[best]);
@@ -147,59 +196,80 @@ private:
     // Rows [r0, r0 + kb) of columns [j0, j1) become U: solved against the unit
     // lower triangle of rows and columns [r0, r0 + kb), by halves whose
     // coupling is a matrix product.
-    void solveRows(int r0, int kb, int j0, int j1) {
+    void solveRows(int r0, int kb, int j0, int j1, int worker) {
         const int cols = j1 - j0;
         if (cols <= 0 || kb <= 1) return;
         if (kb > kSolveLeaf) {
             const int h = kb / 2;
-            solveRows(r0, h, j0, j1);
-            product(kb - h, cols, h, r0 + h, j0, r0);
-            solveRows(r0 + h, kb - h, j0, j1);
+            solveRows(r0, h, j0, j1, worker);
+            product(kb - h, cols, h, r0 + h, j0, r0, worker);
+            solveRows(r0 + h, kb - h, j0, j1, worker);
             return;
         }
-        const int tasks = (cols + kNC - 1) / kNC;
+        const int tasks = (cols + kSolveNC - 1) / kSolveNC;
         auto body = [&](int task, int) {
-            const int c0 = j0 + task * kNC, c1 = std::min(j1, c0 + kNC);
+            const int c0 = j0 + task * kSolveNC, c1 = std::min(j1, c0 + kSolveNC);
             for (int r = 1; r < kb; ++r)
                 for (int q = 0; q < r; ++q)
                     k_.axpy(c1 - c0, re_[at(r0 + r, r0 + q)], im_[at(r0 + r, r0 + q)], re_ + at(r0 + q, c0),
                             im_ + at(r0 + q, c0), re_ + at(r0 + r, c0), im_ + at(r0 + r, c0));
         };
         const double work = 0.5 * kb * kb * static_cast<double>(cols);
-        if (tasks > 1 && work > kParallelWork && pool_.threads() > 1)
+        if (worker == kPool && tasks > 1 && work > kParallelWork && pool_.threads() > 1)
             pool_.forEach(tasks, body);
         else
-            for (int t = 0; t < tasks; ++t) body(t, 0);
+            for (int t = 0; t < tasks; ++t) body(t, std::max(worker, 0));
+    }
+
+    // The tiles of an m x ncols product: kMC rows by kNC columns, the columns
+    // narrowed (to kMinNC at least) until there are kTiles of them. They
+    // depend on the sizes only.
+    struct Tiles {
+        int m, ncols, mc, nc, rowTiles, colTiles;
+        int count() const { return rowTiles * colTiles; }
+    };
+    static Tiles tilesOf(int m, int ncols) {
+        Tiles t{m, ncols, kMC, kNC, (m + kMC - 1) / kMC, 0};
+        t.colTiles = (ncols + t.nc - 1) / t.nc;
+        while (t.nc > kMinNC && t.count() < kTiles) {
+            t.nc /= 2;
+            t.colTiles = (ncols + t.nc - 1) / t.nc;
+        }
+        return t;
+    }
+
+    // Tile `task` of C (rows ci.., columns cj..) -= A (rows ci.., columns p..;
+    // kk of them) . B (rows p.., columns cj..).
+    void productTile(const Tiles& t, int task, int worker, int kk, int ci, int cj, int p) {
+        const int rt = task % t.rowTiles, ct = task / t.rowTiles;
+        const int i0 = rt * t.mc, rows = std::min(t.mc, t.m - i0);
+        const int c0 = ct * t.nc, cols = std::min(t.nc, t.ncols - c0);
+        // Packing space for this tile's A rows and B columns, grown on demand.
+        const size_t kMax = static_cast<size_t>(std::min(kKC, kk));
+        const size_t sizeA = static_cast<size_t>((rows + k_.mr - 1) / k_.mr * k_.mr) * kMax * 2;
+        const size_t sizeB = static_cast<size_t>((cols + k_.nr - 1) / k_.nr * k_.nr) * kMax * 2;
+        std::vector<float>& space = buffers_[static_cast<size_t>(worker)];
+        if (space.size() < sizeA + sizeB) space.resize(sizeA + sizeB);
+        float* buf = space.data();
+        for (int p0 = 0; p0 < kk; p0 += kKC) {
+            const int kc = std::min(kKC, kk - p0);
+            k_.gemm(rows, cols, kc, re_ + at(ci + i0, p + p0), im_ + at(ci + i0, p + p0), ld_,
+                    re_ + at(p + p0, cj + c0), im_ + at(p + p0, cj + c0), ld_, re_ + at(ci + i0, cj + c0),
+                    im_ + at(ci + i0, cj + c0), ld_, buf, buf + sizeA);
+        }
     }
 
     // C (rows ci.., columns cj..; m x ncols) -= A (rows ci.., columns p..; m x kk)
     //                                         . B (rows p.., columns cj..; kk x ncols)
-    void product(int m, int ncols, int kk, int ci, int cj, int p) {
-        const int rowTiles = (m + kMC - 1) / kMC, colTiles = (ncols + kNC - 1) / kNC;
-        const int tasks = rowTiles * colTiles;
-        auto body = [&](int task, int worker) {
-            const int rt = task % rowTiles, ct = task / rowTiles;
-            const int i0 = rt * kMC, rows = std::min(kMC, m - i0);
-            const int c0 = ct * kNC, cols = std::min(kNC, ncols - c0);
-            // Packing space for this tile's A rows and B columns, grown on demand.
-            const size_t kMax = static_cast<size_t>(std::min(kKC, kk));
-            const size_t sizeA = static_cast<size_t>((rows + k_.mr - 1) / k_.mr * k_.mr) * kMax * 2;
-            const size_t sizeB = static_cast<size_t>((cols + k_.nr - 1) / k_.nr * k_.nr) * kMax * 2;
-            std::vector<float>& space = buffers_[static_cast<size_t>(worker)];
-            if (space.size() < sizeA + sizeB) space.resize(sizeA + sizeB);
-            float* buf = space.data();
-            for (int p0 = 0; p0 < kk; p0 += kKC) {
-                const int kc = std::min(kKC, kk - p0);
-                k_.gemm(rows, cols, kc, re_ + at(ci + i0, p + p0), im_ + at(ci + i0, p + p0), ld_,
-                        re_ + at(p + p0, cj + c0), im_ + at(p + p0, cj + c0), ld_, re_ + at(ci + i0, cj + c0),
-                        im_ + at(ci + i0, cj + c0), ld_, buf, buf + sizeA);
-            }
-        };
+    void product(int m, int ncols, int kk, int ci, int cj, int p, int worker) {
+        if (m <= 0 || ncols <= 0) return;
+        const Tiles t = tilesOf(m, ncols);
+        auto body = [&](int task, int w) { productTile(t, task, w, kk, ci, cj, p); };
         const double work = static_cast<double>(m) * ncols * kk;
-        if (tasks > 1 && work > kParallelWork && pool_.threads() > 1)
-            pool_.forEach(tasks, body);
+        if (worker == kPool && t.count() > 1 && work > kParallelWork && pool_.threads() > 1)
+            pool_.forEach(t.count(), body);
         else
-            for (int t = 0; t < tasks; ++t) body(t, 0);
+            for (int task = 0; task < t.count(); ++task) body(task, std::max(worker, 0));
     }
 
     float* re_;
