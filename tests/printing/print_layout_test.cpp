@@ -1,7 +1,7 @@
 // The printouts' page layouts: the table cut into pages with its frame and
 // columns, the pattern page with its two plots, and their texts.
 
-#include "printing/pattern_printout.h"
+#include "printing/pattern_page_layout.h"
 #include "printing/print_table.h"
 #include "results/cres.h"
 

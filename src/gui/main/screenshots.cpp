@@ -58,7 +58,7 @@ QImage GrabWindow(QWidget& window) {
     return window.grab().toImage();
 }
 
-int RunScreenshot(TMainWnd& w, const CommandLine& c) {
+void PrepareHeadless(TMainWnd& w, const CommandLine& c) {
     w.resize(1024, 768);
     w.show();
     QApplication::processEvents();
@@ -67,6 +67,10 @@ int RunScreenshot(TMainWnd& w, const CommandLine& c) {
         w.calcPage()->CalTrgBtnClick();
         w.WaitForRun();
     }
+}
+
+int RunScreenshot(TMainWnd& w, const CommandLine& c) {
+    PrepareHeadless(w, c);
     const std::string base = c.screenshotName.substr(0, c.screenshotName.find(':'));
     const size_t colon = c.screenshotName.find(':');
     const std::string part = colon == std::string::npos ? std::string() : c.screenshotName.substr(colon + 1);

@@ -37,6 +37,10 @@ std::string ProgramUsage();
 // itself out and returns its picture. The widget stays open.
 QImage GrabWindow(QWidget& window);
 
+// What every job without a display does first: the window is shown, the
+// files named are opened and, with --calc, "Пуск" runs to its end.
+void PrepareHeadless(TMainWnd& w, const CommandLine& c);
+
 // The whole --screenshot job; returns the exit code.
 int RunScreenshot(TMainWnd& w, const CommandLine& c);
 

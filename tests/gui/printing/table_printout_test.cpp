@@ -4,6 +4,7 @@
 #include "printing/print_dlg_box.h"
 #include "printing/print_job.h"
 #include "printing/print_support.h"
+#include "program_runner.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,16 +14,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace kavro::gui {
 namespace {
 
 using namespace test;
 
-std::string Temp(const std::string& name) {
-    return ::testing::TempDir() + "/kavro_print_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string RowName(int n) { return std::string(1, 'R').append(std::to_string(n)); }
 
 PrintTable Table(int rows) {
     PrintTable t;
@@ -33,7 +31,7 @@ PrintTable Table(int rows) {
         t.SetColumnWidth(c, 8);
     }
     for (int r = 0; r < rows; ++r) {
-        t.SetCell(r, 0, "R" + std::to_string(r + 1));
+        t.SetCell(r, 0, RowName(r + 1));
         t.SetCell(r, 1, std::to_string(10.5 + r));
         for (int c = 2; c < 8; ++c) t.SetCell(r, c, "0.004");
     }
@@ -74,7 +72,7 @@ TEST(TablePrintout, TwoHundredRowsMakeNumberedPagesWithHeaders) {
         EXPECT_NE(page.find(number), std::string::npos) << number;
         int rows = 0;
         for (int r = 1; r <= 200; ++r)
-            if (page.find("R" + std::to_string(r) + " ") != std::string::npos) ++rows;
+            if (page.find(RowName(r) + " ") != std::string::npos) ++rows;
         if (p == 0) firstPageRows = rows;
         rowsSeen += rows;
     }

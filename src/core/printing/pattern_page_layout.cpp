@@ -1,4 +1,4 @@
-#include "printing/pattern_printout.h"
+#include "printing/pattern_page_layout.h"
 
 #include <cmath>
 
