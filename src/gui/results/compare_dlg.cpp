@@ -12,7 +12,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -34,16 +33,11 @@ uint32_t BgrOf(const QColor& c) {
 // ------------------------------------------------------------------ plots
 
 TCmpPlotBox::TCmpPlotBox(const ResultComparison& comparison, QWidget* parent)
-    : QWidget(parent), comparison_(comparison) {
+    : PatternPairBox(parent), comparison_(comparison) {
     setObjectName("PBox");
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-void TCmpPlotBox::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.setFont(font());
+void TCmpPlotBox::paintPlots(QPainter& p) {
     // The halves run to the last pixel column and row, so both frames stay visible.
     const int width = this->width() - 1, bottom = height() - 1;
     plotH.setArea(&p, 0, 0, width / 2 - 2, bottom);
@@ -52,7 +46,7 @@ void TCmpPlotBox::paintEvent(QPaintEvent*) {
     plotV.setReference(comparison_.scaleMax);
     plotH.drawGrid(1);
     plotV.drawGrid(1);
-    for (const ComparedCurve& c : comparison_.Curves(waveChoice ? waveChoice() : kCompareBoth)) {
+    for (const ComparedCurve& c : comparison_.Curves(wave(kCompareBoth))) {
         const CRes& e = comparison_.entry(c.entry);
         plotH.drawCurve(e.horiz[c.polarisation], c.step, c.colour);
         plotV.drawCurve(e.vert[c.polarisation], c.step, c.colour);

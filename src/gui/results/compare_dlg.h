@@ -7,7 +7,7 @@
 // window's description or result; colour changes stay in the main window.
 
 #include "results/comparison.h"
-#include "results/pattern_painter.h"
+#include "results/pattern_box.h"
 
 #include <QDialog>
 
@@ -29,16 +29,13 @@ class AlignedPage;
 class Grid;
 
 // The plot area: the horizontal plot in the left half, the vertical one in the right.
-class TCmpPlotBox : public QWidget {
+class TCmpPlotBox : public PatternPairBox {
     Q_OBJECT
 public:
     TCmpPlotBox(const ResultComparison& comparison, QWidget* parent);
-    std::function<int()> waveChoice;
-    CDrawPtnH plotH;
-    CDrawPtnV plotV;
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
+    void paintPlots(QPainter& p) override;
 
 private:
     const ResultComparison& comparison_;
