@@ -3,11 +3,14 @@
 
 #include "model/antenna.h"
 #include "printing/pattern_printout.h"
+#include "printing/print_dlg_box.h"
 #include "printing/print_support.h"
 #include "program_runner.h"
 #include "results/cres.h"
 #include "results/pattern_plot.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -97,6 +100,45 @@ TEST(PatternPrintout, PortraitStacksThePlotsLandscapePutsThemSideBySide) {
     EXPECT_GT(Ink(landscape, QRect(0, 0, 495, 700)), 200);   // horizontal plot left
     EXPECT_GT(Ink(landscape, QRect(495, 0, 495, 700)), 100); // vertical plot right
     EXPECT_EQ(Ink(landscape, QRect(0, 560, 495, 140)), 0);   // side by side: nothing under the left plot
+}
+
+}  // namespace
+}  // namespace kavro::gui
+
+namespace kavro::gui {
+namespace {
+
+// Cancels the print dialog as soon as it shows.
+void CancelNextDialog(bool& shown) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [&shown] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dlg->reject();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+TEST(PrintDialog, CancellingPrintsNothing) {
+    auto r = std::make_unique<CRes>();
+    r->angleStep = 1;
+    bool shown = false;
+    CancelNextDialog(shown);
+    EXPECT_FALSE(PrintPatterns(nullptr, *r, kWaveBoth));
+    EXPECT_TRUE(shown);
+
+    QWidget window;
+    TPrintDlgBox box(&window);
+    PrintTable t;
+    t.SetHeader(0, "No.");
+    t.SetCell(0, 0, "1");
+    shown = false;
+    CancelNextDialog(shown);
+    EXPECT_FALSE(box.Print(t));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window.isEnabled());
 }
 
 }  // namespace
