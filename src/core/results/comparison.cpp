@@ -3,6 +3,7 @@
 #include "app/results_table.h"
 #include "model/antenna.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "results/cres.h"
@@ -115,18 +116,12 @@ std::string ResultComparison::Cell(int row, int col, const GroundSettings& curre
         case 9:
             if (e.ringCount >= 1 && e.row(0).groundKind == 0) return "Своr";
             break;
-        case 12: return FileTitle(names_[row - 1]);
+        case 12: return WithExtension(FileNameOf(names_[row - 1]), "");  // without folder and extension
         case 13: return e.antennaName;
         default: break;
     }
     // The columns in between are those of the main results table, for the entry's one row.
     return ResultsCell(e, current, 1, col);
-}
-
-std::string FileTitle(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 }  // namespace kavro

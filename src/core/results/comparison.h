@@ -93,7 +93,4 @@ private:
     std::vector<std::string> names_;
 };
 
-// The name of a file without its folder and extension.
-std::string FileTitle(const std::string& path);
-
 }  // namespace kavro

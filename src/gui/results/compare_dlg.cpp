@@ -2,6 +2,7 @@
 
 #include "app/document.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/settings_file.h"
 #include "results/cres.h"
 #include "widgets/controls.h"
