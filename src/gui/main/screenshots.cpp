@@ -1,6 +1,8 @@
 #include "main/screenshots.h"
 
 #include "app/command_line.h"
+#include "calculators/calculator_pages.h"
+#include "calculators/tools_dlg.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
 
@@ -25,6 +27,22 @@ QImage ViewPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, 
 QImage CalcPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "calc"); }
 QImage PatternsPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "patterns"); }
 
+// One page of "Сервис и установки", opened as K21 opens it.
+QImage ToolsDialogPage(TMainWnd& w, const std::string& part, std::string& error) {
+    const std::optional<CalculatorPage> page = ToolsPageNamed(part);
+    if (!page) {
+        error = "tools:PAGE takes one of";
+        for (const std::string& name : ToolsPageNames()) error += " " + name;
+        return QImage();
+    }
+    MainDocument& d = w.doc();
+    TOptDlgBox dlg(&w, w.ToolsOpening(), d.settings(), d.ground, d.wavelength(), d.settings().fontSize);
+    dlg.ShowPage(*page);
+    QImage image = GrabWindow(dlg);
+    dlg.close();
+    return image;
+}
+
 }  // namespace
 
 const std::vector<ScreenshotTarget>& ScreenshotTargets() {
@@ -33,6 +51,7 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"view", "view", ViewPage},
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
+        {"tools", "tools:PAGE", ToolsDialogPage},
     };
     return targets;
 }
