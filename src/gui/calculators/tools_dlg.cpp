@@ -152,6 +152,7 @@ TOptDlgBox::TOptDlgBox(QWidget* parent, const CalculatorOpening& opening, const 
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("Pages");
+    tabs_->setUsesScrollButtons(false);  // every page's title in sight, whatever the font size
     for (const PageEntry& e : kPages) {
         ToolsPage* page = e.make(*ctx_, tabs_);
         page->setObjectName(QString::fromUtf8(e.name));
