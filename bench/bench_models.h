@@ -13,6 +13,8 @@
 // pulse count; the models come within a few pulses of it.
 
 #include "model/antenna.h"
+#include "model/vec3.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <array>
@@ -54,12 +56,11 @@ private:
     uint64_t state_;
 };
 
-inline void AddWire(AntennaDescription& d, const std::array<double, 3>& a, const std::array<double, 3>& b,
-                    double radius, int segments) {
+inline void AddWire(AntennaDescription& d, const Vec3& a, const Vec3& b, double radius, int segments) {
     Wire& w = d.wires[d.wireCount++];
     w = Wire{};
-    w.X1 = a[0], w.Y1 = a[1], w.Z1 = a[2];
-    w.X2 = b[0], w.Y2 = b[1], w.Z2 = b[2];
+    SetEnd1(w, a);
+    SetEnd2(w, b);
     w.R = radius;
     w.Seg = segments;
 }
@@ -112,12 +113,12 @@ inline std::string MakeModel(ModelKind kind, int pulses, AntennaDescription& d, 
             // Four segments per wire: three inner pulses and the junction with the next wire.
             const int count = std::clamp((pulses + 3) / 4, 1, kMaxWires);
             detail::Sequence seq(0x4B4156524F5A5AULL);
-            std::array<double, 3> p{0, 0, 0};
-            std::array<double, 3> prev{1, 0, 0};
+            Vec3 p{0, 0, 0};
+            Vec3 prev{1, 0, 0};
             for (int i = 0; i < count; ++i) {
                 // A direction that turns 45..110 degrees from the last one and
                 // keeps drifting along +x, so that distant wires stay apart.
-                std::array<double, 3> u{};
+                Vec3 u{};
                 for (;;) {
                     for (double& c : u) c = seq.Between(-1, 1);
                     u[0] += 0.5;
@@ -128,7 +129,7 @@ inline std::string MakeModel(ModelKind kind, int pulses, AntennaDescription& d, 
                     if (turn > -0.34 && turn < 0.7) break;
                 }
                 const double length = seq.Between(0.16, 0.26);
-                std::array<double, 3> q{};
+                Vec3 q{};
                 for (int c = 0; c < 3; ++c) q[c] = detail::Grid(p[c] + length * u[c]);
                 detail::AddWire(d, p, q, radius, 4);
                 p = q;

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "model/antenna.h"
 #include "model/antenna_file.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
@@ -114,16 +115,6 @@ const Command kOptimiseCommand = {
 namespace {
 
 // ------------------------------------------------------------ arguments
-
-// A table file by its extension, in any case.
-bool IsTablePath(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == "kvo";
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -510,7 +501,7 @@ void PrintJson(const CACal& cal, const Outcome& o, const std::string& file, bool
 int RunOptimise(const CommandLine& args) {
     if (args.operands().size() != 1) return args.UsageError("expects one table (.kvo) or antenna (.kva) file");
     const std::string file = args.operands()[0];
-    const bool tableForm = IsTablePath(file);
+    const bool tableForm = FileKindOf(file) == FileKind::OptimisationTable;
     const std::vector<std::string> vary = args.Values("--vary");
     const std::vector<std::string> bands = args.Values("--band");
     const std::string out = args.Value("--out"), table = args.Value("--table");

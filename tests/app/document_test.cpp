@@ -188,11 +188,6 @@ TEST_F(DocumentTest, CancelledSaveAsCancelsTheDiscardQuestion) {
 TEST_F(DocumentTest, OpenByExtension) {
     std::string upper = Path("DIPOLE.KVA");
     WriteFileAtomic(upper, *ReadFileBytes(Example("dipole.kva")));
-    EXPECT_EQ(FileKindOf(upper), FileKind::Antenna);
-    EXPECT_EQ(FileKindOf("a.Kvb"), FileKind::Pattern);
-    EXPECT_EQ(FileKindOf("a.kvo"), FileKind::OptimisationTable);
-    EXPECT_EQ(FileKindOf("a.txt"), FileKind::Other);
-    EXPECT_EQ(FileKindOf("kva"), FileKind::Other);
     EXPECT_TRUE(doc->OpenByExtension(upper));
     EXPECT_EQ(doc->fileName, upper);
     EXPECT_FALSE(doc->OpenByExtension(Path("notes.txt")));

@@ -2,6 +2,7 @@
 
 #include "model/antenna.h"
 #include "model/context.h"
+#include "model/vec3_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 namespace kavro {
 namespace {
 
-struct P3 {
-    double x, y, z;
-};
-
 std::unique_ptr<AntennaDescription> Fresh() {
     auto d = std::make_unique<AntennaDescription>();
     GroundSettings g;
@@ -24,17 +21,17 @@ std::unique_ptr<AntennaDescription> Fresh() {
     return d;
 }
 
-void AddWire(AntennaDescription& d, P3 a, P3 b, double R = 0.001, int32_t seg = 0) {
+void AddWire(AntennaDescription& d, Vec3 a, Vec3 b, double R = 0.001, int32_t seg = 0) {
     Wire& w = d.wires[d.wireCount];
-    w.X1 = a.x, w.Y1 = a.y, w.Z1 = a.z;
-    w.X2 = b.x, w.Y2 = b.y, w.Z2 = b.z;
+    SetEnd1(w, a);
+    SetEnd2(w, b);
     w.R = R;
     w.Seg = seg;
     ++d.wireCount;
 }
 
 // A closed polygon through the points, one wire per side.
-void AddLoop(AntennaDescription& d, const std::vector<P3>& pts) {
+void AddLoop(AntennaDescription& d, const std::vector<Vec3>& pts) {
     for (size_t k = 0; k < pts.size(); ++k) AddWire(d, pts[k], pts[(k + 1) % pts.size()]);
 }
 
@@ -134,8 +131,8 @@ TEST(ElementModelBuild, ReferenceIsFirstElementNearestZero) {
 
 struct ShapeCase {
     const char* name;
-    std::vector<std::vector<P3>> loops;  // closed polygons
-    std::vector<std::pair<P3, P3>> open;  // loose wires
+    std::vector<std::vector<Vec3>> loops;  // closed polygons
+    std::vector<std::pair<Vec3, Vec3>> open;  // loose wires
     int shape;
     int irregular;
 };

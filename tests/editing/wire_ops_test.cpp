@@ -9,9 +9,10 @@ namespace {
 
 class WireOpsTest : public ::testing::Test {
 protected:
-    void Add(Point3 a, Point3 b) {
+    void Add(Vec3 a, Vec3 b) {
         Wire& w = d->wires[d->wireCount++];
-        w.X1 = a.x, w.Y1 = a.y, w.Z1 = a.z, w.X2 = b.x, w.Y2 = b.y, w.Z2 = b.z;
+        SetEnd1(w, a);
+        SetEnd2(w, b);
         w.R = 0.001;
     }
     std::unique_ptr<AntennaDescription> d = std::make_unique<AntennaDescription>();
@@ -23,11 +24,11 @@ TEST_F(WireOpsTest, MovesExactlyCoincidentEndsOncePerWire) {
     Add({1, 0, 1e-12}, {1, 1, 0});  // near, not equal: stays
     Add({1, 0, 0}, {1, 0, 0});      // both ends there: only the first moves
     MoveCoincidentEnds(*d, {1, 0, 0}, {1, 2, 3});
-    EXPECT_EQ(End2(d->wires[0]), (Point3{1, 2, 3}));
-    EXPECT_EQ(End1(d->wires[1]), (Point3{1, 2, 3}));
-    EXPECT_EQ(End1(d->wires[2]), (Point3{1, 0, 1e-12}));
-    EXPECT_EQ(End1(d->wires[3]), (Point3{1, 2, 3}));
-    EXPECT_EQ(End2(d->wires[3]), (Point3{1, 0, 0}));
+    EXPECT_EQ(End2(d->wires[0]), (Vec3{1, 2, 3}));
+    EXPECT_EQ(End1(d->wires[1]), (Vec3{1, 2, 3}));
+    EXPECT_EQ(End1(d->wires[2]), (Vec3{1, 0, 1e-12}));
+    EXPECT_EQ(End1(d->wires[3]), (Vec3{1, 2, 3}));
+    EXPECT_EQ(End2(d->wires[3]), (Vec3{1, 0, 0}));
 }
 
 TEST_F(WireOpsTest, FollowWireChangeDragsBothJoinedEnds) {
@@ -39,9 +40,9 @@ TEST_F(WireOpsTest, FollowWireChangeDragsBothJoinedEnds) {
     d->wires[1].X1 = 2;
     d->wires[1].X2 = 2;
     FollowWireChange(*d, before, d->wires[1]);
-    EXPECT_EQ(End2(d->wires[0]), (Point3{2, 0, 0}));
-    EXPECT_EQ(End1(d->wires[2]), (Point3{2, 1, 0}));
-    EXPECT_EQ(End2(d->wires[3]), (Point3{1, 0.5, 0}));
+    EXPECT_EQ(End2(d->wires[0]), (Vec3{2, 0, 0}));
+    EXPECT_EQ(End1(d->wires[2]), (Vec3{2, 1, 0}));
+    EXPECT_EQ(End2(d->wires[3]), (Vec3{1, 0.5, 0}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/ini_file.h"
 
 namespace kavro {

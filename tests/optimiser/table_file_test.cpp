@@ -3,10 +3,9 @@
 
 #include "optimiser_fixture.h"
 
+#include "model/description_block.h"
 #include "model/file_io.h"
 #include "optimiser/table_file.h"
-#include "results/binary_io.h"
-#include "results/pattern_file.h"
 
 #include <gtest/gtest.h>
 

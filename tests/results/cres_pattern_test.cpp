@@ -2,7 +2,7 @@
 // with F/B, copies and the binary block.
 
 #include "model/antenna.h"
-#include "results/binary_io.h"
+#include "model/binary_io.h"
 #include "results/cres.h"
 
 #include <gtest/gtest.h>

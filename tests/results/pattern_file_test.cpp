@@ -5,7 +5,6 @@
 #include "model/antenna_file.h"
 #include "model/file_io.h"
 #include "model/platform.h"
-#include "results/binary_io.h"
 #include "results/cres.h"
 #include "results/pattern_file.h"
 

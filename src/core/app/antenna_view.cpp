@@ -1,6 +1,8 @@
 #include "app/antenna_view.h"
 
 #include "engine/engine.h"
+#include "model/combined.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,14 +29,10 @@ ViewGeometry ViewGeometryOf(const Engine& engine, const AntennaDescription& copy
     const double lambda = copy.workWavelength > 0 ? copy.workWavelength : 1.0;
     for (int i = 0; i < std::clamp(copy.wireCount, 0, kMaxWires); ++i) {
         const Wire& w = copy.wires[i];
-        if (!(w.R < 0)) continue;
-        for (int k = 0; k < std::clamp(copy.combinedCount, 0, kMaxCombined); ++k) {
-            if (copy.combined[k].code != w.R) continue;
-            const std::vector<WirePiece> pieces =
-                SplitCombined({w.X1, w.Y1, w.Z1}, {w.X2, w.Y2, w.Z2}, w.Seg, copy.combined[k], lambda, copy.DM2);
-            for (size_t j = 0; j + 1 < pieces.size(); ++j) g.joints.push_back(pieces[j].end2);
-            break;
-        }
+        const CombinedWire* entry = w.R < 0 ? FindCombined(copy, w.R) : nullptr;
+        if (!entry) continue;
+        const std::vector<WirePiece> pieces = SplitCombined(End1(w), End2(w), w.Seg, *entry, lambda, copy.DM2);
+        for (size_t j = 0; j + 1 < pieces.size(); ++j) g.joints.push_back(pieces[j].end2);
     }
     return g;
 }

@@ -2,6 +2,7 @@
 
 #include "app/antenna_view.h"
 #include "app/document.h"
+#include "model/combined.h"
 #include "results/cres.h"
 
 namespace kavro {
@@ -107,12 +108,6 @@ void DecideCommands(Availability& a, const WindowSituation& w) {
     if (a.stop) a.commands.set(IndexOf(Command::ACalBtn));
 }
 
-bool CombinedEntryExists(const AntennaDescription& d, double code) {
-    for (int i = 0; i < d.combinedCount && i < kMaxCombined; ++i)
-        if (d.combined[i].code == code) return true;
-    return false;
-}
-
 }  // namespace
 
 Availability DecideAvailability(const MainDocument& doc, const WindowSituation& w) {
@@ -133,7 +128,8 @@ Availability DecideAvailability(const MainDocument& doc, const WindowSituation& 
     a.findReplace = a.deleteAdd && w.focus == FocusTable::Wires && wireRowIsWire;
     a.swapEnds = a.findReplace;
     a.wireItems = (geometry || w.page == Page::View) && wireRowIsWire;
-    a.combinedSize = a.wireItems && d.wires[w.wireRow - 1].R < 0 && CombinedEntryExists(d, d.wires[w.wireRow - 1].R);
+    a.combinedSize =
+        a.wireItems && d.wires[w.wireRow - 1].R < 0 && FindCombined(d, d.wires[w.wireRow - 1].R) != nullptr;
 
     const bool wires = d.wireCount >= 1;
     a.save = wires;

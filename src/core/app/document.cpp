@@ -3,29 +3,17 @@
 #include "app/recent_files.h"
 #include "model/antenna_file.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
 #include "results/cres.h"
 
-#include <cctype>
-
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
 // both define the pulse-limit constants. The engine side lives in document_calc.cpp.
 
 namespace kavro {
-
-FileKind FileKindOf(const std::string& path) {
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return FileKind::Other;
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (ext == "KVA") return FileKind::Antenna;
-    if (ext == "KVB") return FileKind::Pattern;
-    if (ext == "KVO") return FileKind::OptimisationTable;
-    return FileKind::Other;
-}
 
 MainDocument::MainDocument(Platform& platform, DocumentView& view, const std::string& programFolder, int screenWidth)
     : platform_(platform),

@@ -77,10 +77,6 @@ public:
     virtual void WaitCursor(bool /*on*/) {}
 };
 
-enum class FileKind { Antenna, Pattern, OptimisationTable, Other };
-// By the text after the last "." (any case).
-FileKind FileKindOf(const std::string& path);
-
 // The part of a calculation that runs away from the window: it owns copies of
 // the log and the result, so the window may repaint from the document meanwhile.
 struct CalcJob;

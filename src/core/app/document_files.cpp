@@ -4,6 +4,7 @@
 
 #include "model/context.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
 #include "results/cres.h"
@@ -70,10 +71,7 @@ std::string MainDocument::TableFolder() const {
 }
 
 std::string MainDocument::ProposedTableName() const {
-    std::string name = FileNameOf(fileName);
-    if (name.empty()) return name;
-    size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".csv";
+    return ProposedFileName(fileName, ".csv");
 }
 
 std::string MainDocument::DefaultTablePath() const {

@@ -2,6 +2,7 @@
 
 #include "model/cp1251.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 
 namespace kavro {

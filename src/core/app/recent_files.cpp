@@ -1,21 +1,14 @@
 #include "app/recent_files.h"
 
+#include "model/file_names.h"
 #include "model/message_format.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kavro {
 
 namespace {
 constexpr size_t kMaxEntries = 10;
-
-std::string LowerExtension(const std::string& path) {
-    size_t dot = path.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
 }  // namespace
 
 void RecentMoveToTop(RecentList& list, const std::string& path) {
@@ -32,9 +25,7 @@ void RecentRemove(RecentList& list, const std::string& path) {
 }
 
 void RecentKeepOnly(RecentList& list, const std::string& extension) {
-    std::string want = extension;
-    for (char& c : want) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::erase_if(list, [&](const std::string& p) { return !p.empty() && LowerExtension(p) != want; });
+    std::erase_if(list, [&](const std::string& p) { return !p.empty() && !HasExtension(p, extension); });
 }
 
 void RecentUpdate(RecentList& list, const std::string& path, bool success) {

@@ -2,6 +2,7 @@
 
 #include "model/context.h"
 #include "model/numeric.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,14 +12,6 @@ namespace kavro {
 
 namespace {
 
-struct Point {
-    double x = 0, y = 0, z = 0;
-    bool operator==(const Point& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-Point First(const Wire& w) { return {w.X1, w.Y1, w.Z1}; }
-Point Second(const Wire& w) { return {w.X2, w.Y2, w.Z2}; }
-
 // Bounding box that starts empty and grows point by point.
 struct Extent {
     double minX = DBL_MAX, maxX = -DBL_MAX;
@@ -26,19 +19,19 @@ struct Extent {
     double minZ = DBL_MAX, maxZ = -DBL_MAX;
     bool empty = true;
 
-    void Grow(const Point& p) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-        minZ = std::min(minZ, p.z);
-        maxZ = std::max(maxZ, p.z);
+    void Grow(const Vec3& p) {
+        minX = std::min(minX, p[0]);
+        maxX = std::max(maxX, p[0]);
+        minY = std::min(minY, p[1]);
+        maxY = std::max(maxY, p[1]);
+        minZ = std::min(minZ, p[2]);
+        maxZ = std::max(maxZ, p[2]);
         empty = false;
     }
 };
 
 struct Corner {
-    Point p;
+    Vec3 p{};
     double slopeYX = 0, slopeZY = 0;
 };
 
@@ -136,21 +129,21 @@ Extent Classify(const std::array<Wire, kMaxWires>& wires, CWGroup& g, const Exte
     // fails the walk, no other branch is tried.
     std::vector<int> path{0};
     g.items[0].walkOrder = 1;
-    const Point start = First(wires[g.items[0].wire]);
-    Point here = Second(wires[g.items[0].wire]);
+    const Vec3 start = End1(wires[g.items[0].wire]);
+    Vec3 here = End2(wires[g.items[0].wire]);
     bool closed = false;
     for (;;) {
         int next = -1;
-        Point far;
+        Vec3 far{};
         for (size_t j = 0; j < g.items.size() && next < 0; ++j)
-            if (g.items[j].walkOrder == 0 && First(wires[g.items[j].wire]) == here) {
+            if (g.items[j].walkOrder == 0 && End1(wires[g.items[j].wire]) == here) {
                 next = static_cast<int>(j);
-                far = Second(wires[g.items[j].wire]);
+                far = End2(wires[g.items[j].wire]);
             }
         for (size_t j = 0; j < g.items.size() && next < 0; ++j)
-            if (g.items[j].walkOrder == 0 && Second(wires[g.items[j].wire]) == here) {
+            if (g.items[j].walkOrder == 0 && End2(wires[g.items[j].wire]) == here) {
                 next = static_cast<int>(j);
-                far = First(wires[g.items[j].wire]);
+                far = End1(wires[g.items[j].wire]);
             }
         if (next < 0) break;
         g.items[next].walkOrder = static_cast<int32_t>(path.size()) + 1;
@@ -189,18 +182,18 @@ Extent Classify(const std::array<Wire, kMaxWires>& wires, CWGroup& g, const Exte
         if (a.slopeYX == b.slopeYX && a.slopeZY == b.slopeZY) continue;
         const Wire& wa = wires[a.wire];
         const Wire& wb = wires[b.wire];
-        Point p = First(wa);
-        if (!(p == First(wb) || p == Second(wb))) p = Second(wa);
+        Vec3 p = End1(wa);
+        if (!(p == End1(wb) || p == End2(wb))) p = End2(wa);
         corners.push_back({p, a.slopeYX, a.slopeZY});
         box.Grow(p);
     }
     const size_t c = corners.size();
     if (c == 3) {
         if (rise != 0) {
-            auto [apex, base] = ApexAndBase(corners[0].p.z, corners[1].p.z, corners[2].p.z);
+            auto [apex, base] = ApexAndBase(corners[0].p[2], corners[1].p[2], corners[2].p[2]);
             g.shape = apex > base ? kShapeVTriangleUp : kShapeVTriangleDown;
         } else {
-            auto [apex, base] = ApexAndBase(corners[0].p.x, corners[1].p.x, corners[2].p.x);
+            auto [apex, base] = ApexAndBase(corners[0].p[0], corners[1].p[0], corners[2].p[0]);
             g.shape = apex > base ? kShapeHTriangleApexPlusX : kShapeHTriangleApexMinusX;
         }
     } else if (c == 4) {
@@ -250,7 +243,7 @@ bool CWGroupList::Build(AntennaDescription& d) {
 
     // Elements are the groups of wires joined end to end, with exact equality.
     int elements = 0;
-    std::vector<Point> pending;
+    std::vector<Vec3> pending;
     for (int k = 0; k < n; ++k) {
         if (groupOf[k] != kNoElement) continue;
         if (elements == kNoElement) {
@@ -260,18 +253,18 @@ bool CWGroupList::Build(AntennaDescription& d) {
         }
         const auto e = static_cast<uint8_t>(elements);
         groupOf[k] = e;
-        pending = {Second(wires[k]), First(wires[k])};
+        pending = {End2(wires[k]), End1(wires[k])};
         while (!pending.empty()) {
-            const Point p = pending.back();
+            const Vec3 p = pending.back();
             pending.pop_back();
             for (int s = 0; s < n; ++s) {
                 if (groupOf[s] != kNoElement) continue;
-                if (First(wires[s]) == p) {
+                if (End1(wires[s]) == p) {
                     groupOf[s] = e;
-                    pending.push_back(Second(wires[s]));
-                } else if (Second(wires[s]) == p) {
+                    pending.push_back(End2(wires[s]));
+                } else if (End2(wires[s]) == p) {
                     groupOf[s] = e;
-                    pending.push_back(First(wires[s]));
+                    pending.push_back(End1(wires[s]));
                 }
             }
         }
@@ -296,12 +289,12 @@ void CWGroupList::Analyse(CWGroup& g) {
     for (const CWGroupItem& it : g.items) {
         const Wire& w = wires[it.wire];
         const Wire& w0 = wires[g.items[0].wire];
-        all.Grow(First(w));
-        all.Grow(Second(w));
+        all.Grow(End1(w));
+        all.Grow(End2(w));
         if (w.R != w0.R) g.sameRadius = 0;
         if (w.Seg != w0.Seg) g.sameSeg = 0;
     }
-    if (all.empty) all.Grow(Point{});
+    if (all.empty) all.Grow(Vec3{});
 
     const Extent ext = Classify(wires, g, all);
     g.minX = ext.minX;
@@ -849,7 +842,7 @@ bool CWGroupList::SameElement(const CWGroup& a, const CWGroup& b) const {
     for (int k = 0; k < a.count; ++k) {
         const Wire& u = wires[a.items[k].wire];
         const Wire& v = wires[b.items[k].wire];
-        if (!(First(u) == First(v) && Second(u) == Second(v))) return false;
+        if (!(End1(u) == End1(v) && End2(u) == End2(v))) return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "editing/projection.h"
 
 #include "model/numeric.h"
+#include "model/vec3_ops.h"
 #include "results/cres.h"
 
 #include <algorithm>
@@ -23,9 +24,6 @@ int HeldTrunc(double v, double limit) {
 }
 
 double Trunc(double v) { return std::trunc(v); }
-
-Vec3 End1Of(const Wire& w) { return {w.X1, w.Y1, w.Z1}; }
-Vec3 End2Of(const Wire& w) { return {w.X2, w.Y2, w.Z2}; }
 
 }  // namespace
 
@@ -68,7 +66,7 @@ void FitView(ViewProjection& view, const AntennaDescription& copy) {
     }
     double umin = HUGE_VAL, umax = -HUGE_VAL, vmin = HUGE_VAL, vmax = -HUGE_VAL;
     for (int i = 0; i < count; ++i) {
-        for (const Vec3& p : {End1Of(copy.wires[i]), End2Of(copy.wires[i])}) {
+        for (const Vec3& p : {End1(copy.wires[i]), End2(copy.wires[i])}) {
             const ViewUV uv = view.project(p);
             umin = std::min(umin, uv.u);
             umax = std::max(umax, uv.u);
@@ -163,8 +161,8 @@ int SelectWireAt(const ViewProjection& view, const AntennaDescription& copy, int
     wires.reserve(count);
     for (int i = 0; i < count; ++i) {
         ScreenWire s;
-        view.toScreen(view.project(End1Of(copy.wires[i])), s.x1, s.y1);
-        view.toScreen(view.project(End2Of(copy.wires[i])), s.x2, s.y2);
+        view.toScreen(view.project(End1(copy.wires[i])), s.x1, s.y1);
+        view.toScreen(view.project(End2(copy.wires[i])), s.x2, s.y2);
         wires.push_back(s);
     }
     return WireAt(wires, px, py);
@@ -278,8 +276,8 @@ AntennaPicture BuildAntennaPicture(const PictureSource& src, const ViewProjectio
     for (int i = 0; i < wireCount; ++i) {
         const Wire& w = copy->wires[i];
         double x1, y1, x2, y2;
-        view.toScreen(view.project(End1Of(w)), x1, y1);
-        view.toScreen(view.project(End2Of(w)), x2, y2);
+        view.toScreen(view.project(End1(w)), x1, y1);
+        view.toScreen(view.project(End2(w)), x2, y2);
         if (!ClipLine(x1, y1, x2, y2, -100, -100, W + 100, H + 100)) continue;
         b.Line({static_cast<int>(x1), static_cast<int>(y1)}, {static_cast<int>(x2), static_cast<int>(y2)},
                w.R == 0 ? kViewGrey : kViewBlack, i == o.selectedRow - 1 ? 2 : 1, true);

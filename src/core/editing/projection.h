@@ -7,15 +7,13 @@
 // graphical wire editor share these; painters only render the items.
 
 #include "model/antenna.h"
+#include "model/vec3.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kavro {
-
-using Vec3 = std::array<double, 3>;
 
 struct ViewUV {
     double u = 0, v = 0;

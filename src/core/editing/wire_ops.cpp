@@ -2,18 +2,13 @@
 
 namespace kavro {
 
-void MoveCoincidentEnds(AntennaDescription& d, const Point3& from, const Point3& to) {
+void MoveCoincidentEnds(AntennaDescription& d, const Vec3& from, const Vec3& to) {
     for (int i = 0; i < d.wireCount && i < kMaxWires; ++i) {
         Wire& w = d.wires[i];
-        if (End1(w) == from) {
-            w.X1 = to.x;
-            w.Y1 = to.y;
-            w.Z1 = to.z;
-        } else if (End2(w) == from) {
-            w.X2 = to.x;
-            w.Y2 = to.y;
-            w.Z2 = to.z;
-        }
+        if (End1(w) == from)
+            SetEnd1(w, to);
+        else if (End2(w) == from)
+            SetEnd2(w, to);
     }
 }
 

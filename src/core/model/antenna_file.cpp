@@ -1,13 +1,14 @@
 #include "model/antenna_file.h"
 
 #include "model/file_report.h"
-#include "editing/combined.h"
+#include "model/combined.h"
 #include "model/context.h"
 #include "model/cp1251.h"
 #include "model/file_io.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
+#include "model/read_ranges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +234,6 @@ void ReadCombined(LineReader& in, AntennaDescription& d, double wavelength) {
         CombinedWire c;
         c.code = f.Num(1);
         c.taper = f.Count(2);
-        if (c.taper > 3) c.taper = 0;
         c.radius.fill(0.007);
         for (int i = 0; i < 10 && !f.Empty(3 + 2 * i); ++i) {
             c.length[i] = f.Num(3 + 2 * i);
@@ -282,7 +282,7 @@ bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
             d.HW = f.Num(4);
             d.VW = f.Num(5);
             d.VT = f.Count(6);
-            if (d.HC <= 0 || d.VC <= 0) d.HC = d.VC = 1;
+            FallBackStackCounts(d);
         } else {
             d.VT = 0;
             d.HC = d.VC = 1;
@@ -320,7 +320,7 @@ bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     {
         Fields f(*sourceHeader, wavelength);
         int count = std::min(f.Count(1), kMaxSources);
-        d.identicalSources = f.Count(2) != 0 ? 1 : 0;
+        d.identicalSources = AsFlag(f.Count(2));
         d.sourceCount = 0;
         for (int i = 0; i < count; ++i) {
             auto line = in.NextData();
@@ -340,7 +340,7 @@ bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     {
         Fields f(*loadHeader, wavelength);
         int count = std::min(f.Count(1), kMaxLoads);
-        d.loadsEnabled = f.Count(2) != 0 ? 1 : 0;
+        d.loadsEnabled = AsFlag(f.Count(2));
         d.loadCount = 0;
         for (int i = 0; i < count; ++i) {
             auto line = in.NextData();
@@ -363,10 +363,6 @@ bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
         d.DM2 = f.Count(2);
         d.SC = f.Num(3);
         d.EC = f.Count(4);
-        if (d.DM1 <= 0) d.DM1 = 400;
-        if (d.DM2 <= 0) d.DM2 = 40;
-        if (!(d.SC > 1 && d.SC <= 3)) d.SC = 2.0;
-        if (d.EC <= 0) d.EC = 1;
     }
 
     auto groundLine = in.NextData();
@@ -374,17 +370,16 @@ bool ReadBody(LineReader& in, AntennaDescription& d, GroundSettings& g, std::str
     {
         Fields f(*groundLine, wavelength);
         g.groundKind = f.Count(1);
-        if (g.groundKind > 2) g.groundKind = 0;
         g.height = f.Num(2);
         if (!f.Empty(3)) {
             g.material = f.Count(3);
-            if (g.material < 0 || g.material > 6) g.material = 0;
             if (!f.Empty(4)) {
                 EvalResult r = f.Eval(4);
                 g.refR = r.value;
                 if (r.ok) {
-                    g.backAzimuth = static_cast<uint16_t>(std::min(f.Count(5), 359));
-                    g.backElevation = static_cast<uint16_t>(std::min(f.Count(6), 179));
+                    // Held to the field's width here; the sector limits come with the other ranges.
+                    g.backAzimuth = static_cast<uint16_t>(std::min(f.Count(5), 0xFFFF));
+                    g.backElevation = static_cast<uint16_t>(std::min(f.Count(6), 0xFFFF));
                     if (!f.Empty(7)) g.refX = f.Num(7);
                 }
             }
@@ -417,6 +412,7 @@ std::string TextToDescription(std::string_view text, AntennaDescription& d, Grou
         d.SC = 2.0;
     }
     ClearBeyondCounts(d);
+    FallBackOutOfRange(d, g);
     d.modified = 0;
     d.geometryDirty = 1;
     return comment;

@@ -1,5 +1,7 @@
 #include "model/file_io.h"
 
+#include "model/file_names.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -160,24 +162,6 @@ bool IsDirectory(const std::string& path) {
 
 bool IsWritableDirectory(const std::string& path) {
     return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
 }
 
 bool MakeDirectories(const std::string& folder) {

@@ -40,10 +40,6 @@ SaveError WriteFileAtomic(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsWritableDirectory(const std::string& path);
-// Folder part of a path ("" when none) and the name part.
-std::string FolderOf(const std::string& path);
-std::string FileNameOf(const std::string& path);
-std::string JoinPath(const std::string& folder, const std::string& name);
 // Creates a folder and its parents; true when it exists afterwards.
 bool MakeDirectories(const std::string& folder);
 

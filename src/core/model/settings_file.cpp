@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "model/file_io.h"
+#include "model/file_names.h"
+#include "model/read_ranges.h"
 #include "model/ini_file.h"
 #include "model/numeric.h"
 
@@ -64,10 +66,6 @@ void ReadFolder(const IniFile& ini, const char* key, std::string& folder) {
     if (text && IsDirectory(*text)) folder = *text;
 }
 
-// Enumerated values outside their choices keep the current value; counts and
-// limits are clamped, so nothing later indexes past a table.
-int InRangeOr(int value, int lo, int hi, int current) { return (value < lo || value > hi) ? current : value; }
-
 bool IsAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 }  // namespace
@@ -116,6 +114,8 @@ bool ReadSettings(const std::string& path, ProgramSettings& s, GroundSettings& g
     ReadFolder(ini, "ANT", s.antFolder);
     ReadFolder(ini, "RES", s.resFolder);
 
+    // Enumerated values outside their choices keep the current value; counts and
+    // limits are clamped, so nothing later indexes past a table.
     g.groundKind = InRangeOr(ReadIntKey(ini, kEnv, "Type", g.groundKind), 0, 2, g.groundKind);
     g.height = ReadDoubleKey(ini, kEnv, "AntHeight", g.height);
     g.mediaCount = std::clamp(ReadIntKey(ini, kEnv, "MediaMax", g.mediaCount), 0, kMaxMedia);

@@ -6,6 +6,7 @@
 #include "model/antenna.h"
 #include "model/numeric.h"
 #include "model/platform.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,6 @@ namespace kavro {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
-
-using Point = std::array<double, 3>;
-
-Point End1(const Wire& w) { return {w.X1, w.Y1, w.Z1}; }
-Point End2(const Wire& w) { return {w.X2, w.Y2, w.Z2}; }
-void SetEnd1(Wire& w, const Point& p) { w.X1 = p[0]; w.Y1 = p[1]; w.Z1 = p[2]; }
-void SetEnd2(Wire& w, const Point& p) { w.X2 = p[0]; w.Y2 = p[1]; w.Z2 = p[2]; }
 
 }  // namespace
 
@@ -151,15 +145,15 @@ double CACal::GetValue(int row) const {
 
 // Other wires of the element whose ends lay exactly where an end of `wire` lay
 // follow that end to its new place.
-void CACal::MoveWireEnds(int wire, const Point& old1, const Point& old2) {
+void CACal::MoveWireEnds(int wire, const Vec3& old1, const Vec3& old2) {
     const int e = elements.ElementOfWire(wire);
     if (e < 0) return;
-    const Point new1 = End1(elements.wires[wire]), new2 = End2(elements.wires[wire]);
+    const Vec3 new1 = End1(elements.wires[wire]), new2 = End2(elements.wires[wire]);
     for (const CWGroupItem& it : elements.groups[e].items) {
         if (it.wire == wire) continue;
         Wire& o = elements.wires[it.wire];
         // Matches are taken against the old places before anything moves.
-        const Point a = End1(o), b = End2(o);
+        const Vec3 a = End1(o), b = End2(o);
         if (old1 != new1) {
             if (a == old1) SetEnd1(o, new1);
             if (b == old1) SetEnd2(o, new1);
@@ -173,7 +167,7 @@ void CACal::MoveWireEnds(int wire, const Point& old1, const Point& old2) {
 
 void CACal::SetWireValue(int wire, int param, double v) {
     Wire& w = elements.wires[wire];
-    const Point old1 = End1(w), old2 = End2(w);
+    const Vec3 old1 = End1(w), old2 = End2(w);
     const int e = elements.ElementOfWire(wire);
     const double position = e >= 0 ? elements.Position(e) : 0.0;
     switch (param) {
@@ -191,16 +185,16 @@ void CACal::SetWireValue(int wire, int param, double v) {
 
 void CACal::SetPolarValue(int wire, int param, double v) {
     Wire& w = elements.wires[wire];
-    const Point old1 = End1(w), old2 = End2(w);
+    const Vec3 old1 = End1(w), old2 = End2(w);
     double L = PolarValue(wire, 0), az = PolarValue(wire, 3), zen = PolarValue(wire, 6);
     switch (param / 3) {
         case 0: L = v; break;
         case 1: az = v; break;
         default: zen = v; break;
     }
-    const Point d{L * std::sin(zen * kDeg) * std::cos(az * kDeg), L * std::sin(zen * kDeg) * std::sin(az * kDeg),
+    const Vec3 d{L * std::sin(zen * kDeg) * std::cos(az * kDeg), L * std::sin(zen * kDeg) * std::sin(az * kDeg),
                   L * std::cos(zen * kDeg)};
-    Point a = old1, b = old2;
+    Vec3 a = old1, b = old2;
     switch (param % 3) {
         case 0:  // start held
             for (int k = 0; k < 3; ++k) b[k] = a[k] + d[k];

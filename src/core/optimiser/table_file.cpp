@@ -4,16 +4,16 @@
 #include "optimiser/table_file.h"
 
 #include "model/antenna.h"
+#include "model/binary_io.h"
 #include "model/context.h"
-#include "model/cp1251.h"
+#include "model/description_block.h"
 #include "model/file_io.h"
+#include "model/file_names.h"
 #include "model/message_format.h"
 #include "model/platform.h"
+#include "model/read_ranges.h"
 #include "optimiser/cacal.h"
-#include "results/binary_io.h"
-#include "results/pattern_file.h"
 
-#include <cmath>
 #include <memory>
 
 namespace kavro {
@@ -24,53 +24,13 @@ constexpr size_t kPositionField = 12;
 constexpr size_t kCurPointField = 12;
 constexpr size_t kHeaderCompared = 15;  // up to and with the terminator after 0x1A
 
-void U16(ByteWriter& w, uint16_t v) {
-    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-    w.Bytes(b, 2);
-}
-
-bool U16(ByteReader& in, uint16_t& v) {
-    unsigned char b[2];
-    if (!in.Bytes(b, 2)) return false;
-    v = static_cast<uint16_t>(b[0] | (b[1] << 8));
-    return true;
-}
-
-// A stored double: the program never writes a non-finite one, and one would
-// poison every later trial, so it makes the block malformed.
-bool Num(ByteReader& in, double& v) {
-    if (!in.F64(v)) return false;
-    if (!std::isfinite(v)) in.Fail();
-    return in.ok();
-}
-
-bool Flt(ByteReader& in, float& v) {
-    if (!in.F32(v)) return false;
-    if (!std::isfinite(v)) in.Fail();
-    return in.ok();
-}
-
-std::string FieldText(const std::string& utf8, size_t maxChars, bool& lossy) {
-    bool l = false;
-    std::string bytes = Utf8ToCp1251(utf8, &l);
-    lossy = lossy || l;
-    if (bytes.size() > maxChars) bytes.resize(maxChars);
-    return bytes;
-}
-
-std::string ReadText(ByteReader& in, size_t field, size_t maxChars) {
-    std::string raw;
-    in.Field(field, raw);
-    return CutUtf8Chars(Cp1251ToUtf8(raw), maxChars);
-}
-
 void WriteRow(ByteWriter& w, const VarRow& r) {
     w.I32(r.kind);
     w.I32(r.link);
     w.I32(r.index);
     w.I32(r.param);
-    U16(w, r.minLink);
-    U16(w, r.maxLink);
+    w.U16(r.minLink);
+    w.U16(r.maxLink);
     w.Bytes(r.reserved.data(), r.reserved.size());
     for (double v : {r.stepOrConst, r.maxValue, r.minValue, r.baseStep, r.workStep, r.value}) w.F64(v);
 }
@@ -80,10 +40,10 @@ void ReadRow(ByteReader& in, VarRow& r) {
     in.I32(r.link);
     in.I32(r.index);
     in.I32(r.param);
-    U16(in, r.minLink);
-    U16(in, r.maxLink);
+    in.U16(r.minLink);
+    in.U16(r.maxLink);
     in.Bytes(r.reserved.data(), r.reserved.size());
-    for (double* v : {&r.stepOrConst, &r.maxValue, &r.minValue, &r.baseStep, &r.workStep, &r.value}) Num(in, *v);
+    for (double* v : {&r.stepOrConst, &r.maxValue, &r.minValue, &r.baseStep, &r.workStep, &r.value}) in.FiniteF64(*v);
 }
 
 // A row in use must name a known kind and rows of the table for its links.
@@ -98,49 +58,42 @@ bool RowInRange(const VarRow& r) {
 }
 
 void WriteBandSource(ByteWriter& w, const BandSource& s, bool& lossy) {
-    w.Field(FieldText(s.position, kMaxPositionChars, lossy), kPositionField);
+    w.Text(s.position, kMaxPositionChars, kPositionField, lossy);
     w.I32(s.pulse);
     w.F64(s.voltage);
     w.F64(s.phase);
 }
 
 void ReadBandSource(ByteReader& in, BandSource& s) {
-    s.position = ReadText(in, kPositionField, kMaxPositionChars);
+    s.position = in.Text(kPositionField, kMaxPositionChars);
     in.I32(s.pulse);
-    Num(in, s.voltage);
-    Num(in, s.phase);
+    in.FiniteF64(s.voltage);
+    in.FiniteF64(s.phase);
 }
 
 void WriteRecord(ByteWriter& w, const StepRecord& r, int rowCount) {
     for (int i = 0; i < kMaxVarRows; ++i) w.F64(i < rowCount ? r.values[i] : 0.0);
     w.F64(r.score);
     for (float v : r.results) w.F32(v);
-    for (int16_t v : r.horiz) U16(w, static_cast<uint16_t>(v));
-    for (int16_t v : r.vert) U16(w, static_cast<uint16_t>(v));
-    U16(w, 0);
+    for (int16_t v : r.horiz) w.U16(static_cast<uint16_t>(v));
+    for (int16_t v : r.vert) w.U16(static_cast<uint16_t>(v));
+    w.U16(0);
 }
 
 void ReadRecord(ByteReader& in, StepRecord& r) {
-    for (double& v : r.values) Num(in, v);
-    Num(in, r.score);
-    for (float& v : r.results) Flt(in, v);
+    for (double& v : r.values) in.FiniteF64(v);
+    in.FiniteF64(r.score);
+    for (float& v : r.results) in.FiniteF32(v);
     uint16_t u = 0;
     for (int16_t& v : r.horiz) {
-        U16(in, u);
+        in.U16(u);
         v = static_cast<int16_t>(u);
     }
     for (int16_t& v : r.vert) {
-        U16(in, u);
+        in.U16(u);
         v = static_cast<int16_t>(u);
     }
-    U16(in, u);
-}
-
-size_t ExtensionStart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
-    return dot;
+    in.U16(u);
 }
 
 }  // namespace
@@ -172,7 +125,7 @@ void CACal::Save(std::string& out) const {
     w.F64(matchR);
     w.F64(matchX);
     w.I32(curMinimise);
-    w.Field(FieldText(curPoint, kMaxPositionChars, lossy), kCurPointField);
+    w.Text(curPoint, kMaxPositionChars, kCurPointField, lossy);
     w.F64(curValue);
 
     w.I32(absSteps);
@@ -198,39 +151,39 @@ bool CACal::Load(ByteReader& in) {
     if (!in.ok() || in.remaining() < kGoalBlockBytes) return false;
 
     in.I32(goalMode);
-    for (double* v : {&wGain, &wFB, &wJX, &wSWR, &wElev, &wMatch, &wCur}) Num(in, *v);
-    for (double& v : bandResults) Num(in, v);
+    for (double* v : {&wGain, &wFB, &wJX, &wSWR, &wElev, &wMatch, &wCur}) in.FiniteF64(*v);
+    for (double& v : bandResults) in.FiniteF64(v);
     in.Bytes(goalReserved.data(), goalReserved.size());
-    Num(in, score);
-    Num(in, lastScore);
-    Num(in, bestScore);
-    for (double& v : bestValues) Num(in, v);
+    in.FiniteF64(score);
+    in.FiniteF64(lastScore);
+    in.FiniteF64(bestScore);
+    for (double& v : bestValues) in.FiniteF64(v);
     in.I32(bandCount);
     in.I32(firstBandPriority);
     for (BandEntry& b : bands) {
-        Num(in, b.frequency);
+        in.FiniteF64(b.frequency);
         for (BandSource& s : b.sources) ReadBandSource(in, s);
     }
-    for (double* v : {&gainLimit, &fbLimit, &jxLimit, &swrLimit}) Num(in, *v);
+    for (double* v : {&gainLimit, &fbLimit, &jxLimit, &swrLimit}) in.FiniteF64(*v);
     in.I32(matchMode);
     // matchR and matchX may hold 1e-99 (not given); that is finite.
-    Num(in, matchR);
-    Num(in, matchX);
+    in.FiniteF64(matchR);
+    in.FiniteF64(matchX);
     in.I32(curMinimise);
-    curPoint = ReadText(in, kCurPointField, kMaxPositionChars);
-    Num(in, curValue);
+    curPoint = in.Text(kCurPointField, kMaxPositionChars);
+    in.FiniteF64(curValue);
     if (!in.ok()) return false;
     if (bandCount < 1 || bandCount > kMaxBands) return false;
     if (goalMode != 0 && goalMode != 1) return false;
     if (matchMode < 0 || matchMode > 2) return false;
-    firstBandPriority = firstBandPriority != 0 ? 1 : 0;
-    curMinimise = curMinimise != 0 ? 1 : 0;
+    firstBandPriority = AsFlag(firstBandPriority);
+    curMinimise = AsFlag(curMinimise);
 
     in.I32(absSteps);
     in.I32(fastRun);
     if (!in.I32(histCount)) return false;
-    absSteps = absSteps != 0 ? 1 : 0;
-    fastRun = fastRun != 0 ? 1 : 0;
+    absSteps = AsFlag(absSteps);
+    fastRun = AsFlag(fastRun);
     if (histCount < 0 || histCount > kHistorySize) return false;
     history = {};
     histPos = 0;
@@ -303,16 +256,8 @@ bool LoadOptimisationTable(const std::string& path, AntennaDescription& d, Groun
     return true;
 }
 
-std::string TableAntennaFileName(const std::string& tablePath) {
-    const size_t dot = ExtensionStart(tablePath);
-    return (dot == std::string::npos ? tablePath : tablePath.substr(0, dot)) + ".kva";
-}
+std::string TableAntennaFileName(const std::string& tablePath) { return WithExtension(tablePath, ".kva"); }
 
-std::string ProposedTableFileName(const std::string& antennaPath) {
-    if (antennaPath.empty()) return std::string();
-    const std::string name = FileNameOf(antennaPath);
-    const size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".kvo";
-}
+std::string ProposedTableFileName(const std::string& antennaPath) { return ProposedFileName(antennaPath, ".kvo"); }
 
 }  // namespace kavro

@@ -7,6 +7,7 @@
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
+#include "model/vec3_ops.h"
 #include "optimiser/cacal.h"
 
 #include <algorithm>
@@ -90,8 +91,6 @@ void MoveLimitLink(uint16_t& l, int row, int shift) {
     if ((shift > 0 && m >= row) || (shift < 0 && m > row)) l = static_cast<uint16_t>(kLimitLinked | (m + shift));
 }
 
-using Point = std::array<double, 3>;
-
 double WireCoordinate(const Wire& w, int param) {
     switch (param) {
         case kWireY1: return w.Y1;
@@ -107,7 +106,7 @@ double WireCoordinate(const Wire& w, int param) {
 
 bool OnEnd1(int param) { return param == kWireY1 || param == kWireZ1 || param == kWireX1; }
 
-Point EndOf(const Wire& w, bool first) { return first ? Point{w.X1, w.Y1, w.Z1} : Point{w.X2, w.Y2, w.Z2}; }
+Vec3 EndOf(const Wire& w, bool first) { return first ? End1(w) : End2(w); }
 
 }  // namespace
 
@@ -518,7 +517,7 @@ int AutoJointChange(CACal& cal, int row) {
         else
             params = {kWireY1, kWireZ1, kWireY2, kWireZ2};
         // An end that an existing wire row already moves is left to that row.
-        auto endTaken = [&](const Point& p) {
+        auto endTaken = [&](const Vec3& p) {
             for (int k = 0; k < cal.rowCount; ++k) {
                 const VarRow& r = cal.rows[k];
                 if (r.kind != kVarWire || r.param == kWireR || r.param < 0 || r.param > 6) continue;

@@ -1,8 +1,8 @@
 #include "results/cres.h"
 
 #include "model/antenna.h"
+#include "model/binary_io.h"
 #include "model/cp1251.h"
-#include "results/binary_io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,19 +21,12 @@ void WriteRow(ByteWriter& w, const ResultRow& r) {
     w.I32(r.unused);
 }
 
-bool Finite(ByteReader& in, float v) {
-    if (!std::isfinite(v)) in.Fail();
-    return in.ok();
-}
-
-bool ReadFloat(ByteReader& in, float& v) { return in.F32(v) && Finite(in, v); }
-
 bool ReadRow(ByteReader& in, ResultRow& r) {
     in.I32(r.groundKind);
     for (float* v : {&r.height, &r.frequency, &r.R, &r.X, &r.swr, &r.gain, &r.frontBack, &r.elevation})
-        ReadFloat(in, *v);
+        in.FiniteF32(*v);
     in.I32(r.backSector);
-    for (float* v : {&r.refR, &r.refX, &r.hMaxGh, &r.hMaxGv}) ReadFloat(in, *v);
+    for (float* v : {&r.refR, &r.refX, &r.hMaxGh, &r.hMaxGv}) in.FiniteF32(*v);
     in.I32(r.unused);
     // The ground kind names a table entry wherever the row is shown.
     if (in.ok() && (r.groundKind < 0 || r.groundKind > 2)) in.Fail();
@@ -310,16 +303,16 @@ bool CRes::read(ByteReader& in) {
     if (!ReadRow(in, r)) return false;
     rows[0] = r;
     for (int32_t* v : {&angleStep, &storeCount, &storeMode, &vMaxIndex, &hMaxIndex}) in.I32(*v);
-    ReadFloat(in, hMaxGt);
-    ReadFloat(in, vMaxGt);
-    ReadFloat(in, gain);
+    in.FiniteF32(hMaxGt);
+    in.FiniteF32(vMaxGt);
+    in.FiniteF32(gain);
     for (auto& set : vert)
-        for (float& v : set) ReadFloat(in, v);
+        for (float& v : set) in.FiniteF32(v);
     for (auto& set : horiz)
-        for (float& v : set) ReadFloat(in, v);
-    for (float& v : current) ReadFloat(in, v);
+        for (float& v : set) in.FiniteF32(v);
+    for (float& v : current) in.FiniteF32(v);
     in.Bytes(sweep.data(), sweep.size());
-    ReadFloat(in, horizElevation);
+    in.FiniteF32(horizElevation);
     if (!in.ok()) return false;
     // Values that index the patterns must lie within them.
     if ((angleStep != 1 && angleStep != 2) || storeMode < 0 || storeMode > 2 || vMaxIndex < 0 || vMaxIndex > 180 ||

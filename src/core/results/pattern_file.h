@@ -1,8 +1,6 @@
 #pragma once
 // The pattern file (.kvb): a 16-byte header, the binary description block
-// (the antenna with its ground and reference settings and its comment) and the
-// result block of CRes. The description block is shared with the optimisation
-// table file.
+// (model/description_block.h) and the result block of CRes.
 
 #include <string>
 #include <string_view>
@@ -12,7 +10,6 @@ namespace kavro {
 struct AntennaDescription;
 struct GroundSettings;
 class CRes;
-class ByteReader;
 class Platform;
 
 inline constexpr int kPatternVersion = 116;     // header "KAVRO Res1.16": description and result
@@ -21,17 +18,6 @@ inline constexpr size_t kPatternHeaderBytes = 16;
 
 // The header bytes of the current version.
 std::string PatternHeader();
-
-// Appends the binary description block. Texts go out in Windows-1251; `lossy`
-// tells whether a character had no code there and became "?".
-void WriteDescriptionBlock(std::string& out, const AntennaDescription& d, const GroundSettings& g,
-                           const std::string& comment, bool* lossy = nullptr);
-// Reads a description block into `d` (a freshly reset description) and the
-// per-antenna fields of `g`. False when the block is cut short, a count passes
-// its table, the comment passes the end or a number is not finite; values out
-// of range fall back as in the antenna file.
-bool ReadDescriptionBlock(ByteReader& in, AntennaDescription& d, GroundSettings& g, std::string& comment);
-
 
 // Reads the bytes of a pattern file into `d`, `g`, `comment` and (version 116)
 // `result`; `d` must be freshly reset and `result` fresh. Returns the version,

@@ -1,10 +1,12 @@
 #pragma once
-// Little-endian fields of the binary blocks (pattern file, result block):
-// int32, binary32 and binary64, written into and read from byte strings.
+// Little-endian fields of the binary files (the description block, the result
+// block, the optimiser block): uint16, int32, binary32, binary64 and
+// Windows-1251 text fields, written into and read from byte strings.
 // The reader never passes its end: a read that does not fit fails and leaves
 // the reader failed for good.
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,10 @@ class ByteWriter {
 public:
     explicit ByteWriter(std::string& out) : out_(out) {}
 
+    void U16(uint16_t v) {
+        const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+        out_.append(b, 2);
+    }
     void U32(uint32_t v) {
         char b[4];
         for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -37,6 +43,9 @@ public:
         out_.append(bytes.data(), n);
         out_.append(size - n, '\0');
     }
+    // A program text in a field of `size` bytes: Windows-1251, cut to `maxChars`
+    // bytes; `lossy` is set when a character had no code there and became "?".
+    void Text(const std::string& utf8, size_t maxChars, size_t size, bool& lossy);
 
 private:
     std::string& out_;
@@ -52,6 +61,13 @@ public:
     // Marks the reader failed (a value outside its table, ...).
     void Fail() { ok_ = false; }
 
+    bool U16(uint16_t& v) {
+        if (!Need(2)) return false;
+        v = static_cast<uint16_t>(static_cast<unsigned char>(data_[pos_]) |
+                                  (static_cast<unsigned char>(data_[pos_ + 1]) << 8));
+        pos_ += 2;
+        return true;
+    }
     bool U32(uint32_t& v) {
         if (!Need(4)) return false;
         v = 0;
@@ -79,6 +95,16 @@ public:
         v = std::bit_cast<double>(u);
         return true;
     }
+    // A stored number: the program never writes a non-finite one, and one would
+    // poison every later calculation, so it fails the reader.
+    bool FiniteF32(float& v) {
+        if (F32(v) && !std::isfinite(v)) ok_ = false;
+        return ok_;
+    }
+    bool FiniteF64(double& v) {
+        if (F64(v) && !std::isfinite(v)) ok_ = false;
+        return ok_;
+    }
     bool Bytes(void* out, size_t n) {
         if (!Need(n)) return false;
         std::memcpy(out, data_.data() + pos_, n);
@@ -95,6 +121,9 @@ public:
         pos_ += size;
         return true;
     }
+    // A Windows-1251 text field of `size` bytes as program text of at most
+    // `maxChars` characters; empty when the field does not fit.
+    std::string Text(size_t size, size_t maxChars);
 
 private:
     bool Need(size_t n) {

@@ -1,4 +1,4 @@
-#include "editing/combined.h"
+#include "model/combined.h"
 
 namespace kavro {
 
@@ -22,6 +22,12 @@ void NormaliseCombined(AntennaDescription& d) {
             if (c.radius[i] == 0) c.radius[i] = i == 0 ? 0.0008 : c.radius[i - 1];
     }
     for (int e = d.combinedCount; e < kMaxCombined; ++e) d.combined[e] = CombinedWire();
+}
+
+const CombinedWire* FindCombined(const AntennaDescription& d, double r) {
+    for (int i = 0; i < d.combinedCount && i < kMaxCombined; ++i)
+        if (d.combined[i].code == r) return &d.combined[i];
+    return nullptr;
 }
 
 }  // namespace kavro
