@@ -200,15 +200,16 @@ int RunCoil(Inputs& in, Output& out) {
     return 0;
 }
 
-// A line type by its name, blanks around it not counting (" КАТВ ").
+// A line type's name without the blanks around it (" КАТВ " is typed "КАТВ").
+std::string Trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return std::string();
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
 std::optional<int> LineTypeNamed(const std::string& name) {
-    auto trim = [](std::string s) {
-        const size_t a = s.find_first_not_of(' ');
-        if (a == std::string::npos) return std::string();
-        return s.substr(a, s.find_last_not_of(' ') - a + 1);
-    };
     for (int i = 0; i < kLineTypeCount; ++i)
-        if (trim(kLineTypes[i].name) == trim(name)) return i;
+        if (Trimmed(kLineTypes[i].name) == Trimmed(name)) return i;
     return std::nullopt;
 }
 
@@ -216,9 +217,7 @@ std::optional<int> LineTypeNamed(const std::string& name) {
 std::string LineTypeList(size_t width = 1000) {
     std::string names, line;
     for (const LineType& t : kLineTypes) {
-        std::string n = t.name;
-        while (!n.empty() && n.front() == ' ') n.erase(0, 1);
-        while (!n.empty() && n.back() == ' ') n.pop_back();
+        const std::string n = Trimmed(t.name);
         if (!line.empty() && line.size() + n.size() + 2 > width) {
             names += line + ",\n";
             line.clear();

@@ -48,23 +48,34 @@ void DrawElement(QPainter& g, QPointF a, QPointF b, char type) {
     }
 }
 
-// PBoxM: the network between the feeder (left) and the antenna (right), the
-// shunt element at the side its topology puts it; an element of value 0 is
-// left out (a series one becomes a plain wire).
-class LNetworkBox : public QWidget {
+// A white box with a line drawing, scaled to the box.
+class Schematic : public QWidget {
 public:
-    explicit LNetworkBox(const LMatchPage& page, QWidget* parent) : QWidget(parent), page_(page) {
-        setObjectName("PBoxM");
-        setMinimumSize(420, 230);
+    Schematic(const char* name, QSize minimum, QWidget* parent) : QWidget(parent) {
+        setObjectName(name);
+        setMinimumSize(minimum);
     }
 
 protected:
+    virtual void Draw(QPainter& g, double w, double h) = 0;
     void paintEvent(QPaintEvent*) override {
         QPainter g(this);
         g.setRenderHint(QPainter::Antialiasing);
         g.fillRect(rect(), Qt::white);
         g.setPen(QPen(Qt::black, 1.5));
-        const double w = width(), h = height();
+        Draw(g, width(), height());
+    }
+};
+
+// PBoxM: the network between the feeder (left) and the antenna (right), the
+// shunt element at the side its topology puts it; an element of value 0 is
+// left out (a series one becomes a plain wire).
+class LNetworkBox : public Schematic {
+public:
+    LNetworkBox(const LMatchPage& page, QWidget* parent) : Schematic("PBoxM", {420, 230}, parent), page_(page) {}
+
+protected:
+    void Draw(QPainter& g, double w, double h) override {
         const double left = 40, right = w - 40, top = h * 0.3, bottom = h * 0.78;
         const bool shuntAtAntenna = page_.network.topology == LNetworkTopology::ShuntAtAntenna;
         const double shuntX = shuntAtAntenna ? left + (right - left) * 0.72 : left + (right - left) * 0.28;
@@ -112,20 +123,12 @@ private:
 
 // The arrangement of "СУ на линиях 2": the series section L1 from the load, and
 // the stub L2 across the line where the section ends.
-class StubMatchPicture : public QWidget {
+class StubMatchPicture : public Schematic {
 public:
-    explicit StubMatchPicture(QWidget* parent) : QWidget(parent) {
-        setObjectName("SMPicture");
-        setMinimumSize(300, 150);
-    }
+    explicit StubMatchPicture(QWidget* parent) : Schematic("SMPicture", {300, 150}, parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter g(this);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.fillRect(rect(), Qt::white);
-        g.setPen(QPen(Qt::black, 1.5));
-        const double w = width(), h = height();
+    void Draw(QPainter& g, double w, double h) override {
         const double left = 40, right = w - 50, top = h * 0.22, gap = 14, joint = left + (right - left) * 0.35;
         const double stubEnd = h - 20;
         // The two conductors from the input (left) to the load (right).

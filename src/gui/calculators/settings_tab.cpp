@@ -106,22 +106,16 @@ private:
         std::string* text;
     };
 
-    // A field whose text the page keeps as typed.
-    QWidget* Text(QLineEdit* e, const char* name, std::string* text) {
-        e->setObjectName(name);
-        texts_.push_back({e, text});
-        connect(e, &QLineEdit::textChanged, this, [this, text](const QString& t) {
+    // A field (an edit or a combo box) whose text the page keeps as typed.
+    QWidget* Text(QWidget* w, const char* name, std::string* text) {
+        w->setObjectName(name);
+        texts_.push_back({w, text});
+        auto take = [this, text](const QString& t) {
             if (ctx_.entries) *text = S(t);
-        });
-        return e;
-    }
-    QWidget* Text(QComboBox* c, const char* name, std::string* text) {
-        c->setObjectName(name);
-        texts_.push_back({c, text});
-        connect(c, &QComboBox::currentTextChanged, this, [this, text](const QString& t) {
-            if (ctx_.entries) *text = S(t);
-        });
-        return c;
+        };
+        if (auto* e = qobject_cast<QLineEdit*>(w)) connect(e, &QLineEdit::textChanged, this, take);
+        if (auto* c = qobject_cast<QComboBox*>(w)) connect(c, &QComboBox::currentTextChanged, this, take);
+        return w;
     }
 
     // "Автом. Z для hairpin согл.": asks for the feed cable's resistance and

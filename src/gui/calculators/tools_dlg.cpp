@@ -32,25 +32,22 @@ QLineEdit* ToolsPage::Edit(const char* name, std::function<double()> get, std::f
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     Bind(e, std::move(get));
-    connect(e, &QLineEdit::textChanged, this, [this, e, enter](const QString& text) {
-        Entry(e, [&] {
-            const std::optional<double> v = CalculatorEntryValue(S(text), ctx_.wavelength);
-            return v && enter(*v);
-        });
-    });
+    connect(e, &QLineEdit::textChanged, this, [this, e, enter](const QString& text) { Typed(e, text, enter); });
     return e;
 }
 
 QComboBox* ToolsPage::FrequencyBox(const char* name, std::function<double()> get, std::function<bool(double)> enter) {
     QComboBox* c = Combo(this, name, kBandFrequencies);
     Bind(c, std::move(get));
-    connect(c, &QComboBox::currentTextChanged, this, [this, c, enter](const QString& text) {
-        Entry(c, [&] {
-            const std::optional<double> v = CalculatorEntryValue(S(text), ctx_.wavelength);
-            return v && enter(*v);
-        });
-    });
+    connect(c, &QComboBox::currentTextChanged, this, [this, c, enter](const QString& text) { Typed(c, text, enter); });
     return c;
+}
+
+void ToolsPage::Typed(QWidget* from, const QString& text, const std::function<bool(double)>& enter) {
+    Entry(from, [&] {
+        const std::optional<double> v = CalculatorEntryValue(S(text), ctx_.wavelength);
+        return v && enter(*v);
+    });
 }
 
 void ToolsPage::Entry(QWidget* from, const std::function<bool()>& change) {

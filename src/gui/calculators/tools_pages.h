@@ -45,6 +45,8 @@ protected:
     // Runs a change of the user's while the entries are on; when it changed
     // the page, the page is written again except the control `from`.
     void Entry(QWidget* from, const std::function<bool()>& change);
+    // Text typed into `from`, handed to `enter` when it is a number.
+    void Typed(QWidget* from, const QString& text, const std::function<bool(double)>& enter);
     // Radio buttons in `box` with the ids 0, 1, ... (object names NAME_0, NAME_1, ...).
     static QButtonGroup* Radios(QGroupBox* box, const char* name, std::initializer_list<const char*> captions);
     // Checks the button `id` (a button already checked is left alone).
