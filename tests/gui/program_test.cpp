@@ -1,6 +1,7 @@
 // The program as a user starts it: options it does not know are refused, and
 // every window it can draw without a display comes out as a picture.
 
+#include "calculators/tools_dlg.h"
 #include "main/screenshots.h"
 #include "program_runner.h"
 
@@ -33,6 +34,19 @@ TEST(Program, DrawsEveryNamedWindow) {
         EXPECT_GT(image.width(), 200) << t.name;
         std::remove(out.c_str());
     }
+}
+
+TEST(Program, DrawsEveryPageOfTheCalculators) {
+    const std::string yagi = std::string(KAVRO_SOURCE_DIR) + "/examples/yagi3_14150.kva";
+    for (const std::string& page : ToolsPageNames()) {
+        const std::string out = Temp("tools_" + page + ".png");
+        ASSERT_EQ(RunProgram("--screenshot tools:" + page + " " + out + " " + yagi), 0) << page;
+        QImage image(QString::fromStdString(out));
+        EXPECT_FALSE(image.isNull()) << page;
+        EXPECT_GT(image.width(), 400) << page;
+        std::remove(out.c_str());
+    }
+    EXPECT_EQ(RunProgram("--screenshot tools:nowhere " + Temp("none.png")), 2);
 }
 
 }  // namespace

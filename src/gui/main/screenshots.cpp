@@ -1,6 +1,8 @@
 #include "main/screenshots.h"
 
 #include "app/command_line.h"
+#include "calculators/calculator_pages.h"
+#include "calculators/tools_dlg.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
 #include "results/compare_dlg.h"
@@ -38,6 +40,22 @@ QImage CompareWindow(TMainWnd& w, const std::string&, std::string&) {
     return GrabWindow(dlg);
 }
 
+// One page of "Сервис и установки", opened as K21 opens it.
+QImage ToolsDialogPage(TMainWnd& w, const std::string& part, std::string& error) {
+    const std::optional<CalculatorPage> page = ToolsPageNamed(part);
+    if (!page) {
+        error = "tools:PAGE takes one of";
+        for (const std::string& name : ToolsPageNames()) error += " " + name;
+        return QImage();
+    }
+    MainDocument& d = w.doc();
+    TOptDlgBox dlg(&w, w.ToolsOpening(), d.settings(), d.ground, d.wavelength(), d.settings().fontSize);
+    dlg.ShowPage(*page);
+    QImage image = GrabWindow(dlg);
+    dlg.close();
+    return image;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ScreenshotWindowFiles() { return windowFiles; }
@@ -49,6 +67,7 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
         {"compare", "compare", CompareWindow, true},
+        {"tools", "tools:PAGE", ToolsDialogPage},
     };
     return targets;
 }
