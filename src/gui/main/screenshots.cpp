@@ -1,6 +1,7 @@
 #include "main/screenshots.h"
 
 #include "app/command_line.h"
+#include "editing/edit_screenshots.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
 
@@ -33,6 +34,7 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"view", "view", ViewPage},
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
+        {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
     };
     return targets;
 }
