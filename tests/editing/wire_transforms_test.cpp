@@ -234,6 +234,8 @@ TEST_F(WireTransformsTest, MoveProposalBringsThePointOntoItsPlane) {
         EXPECT_EQ(p.axis, c.axis) << c.col;
         EXPECT_EQ(p.distance, c.distance) << c.col;
     }
+    Add({0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(ProposeMove(*d, 2, 1, metres).distance, "0.0");  // a point on its plane already
 }
 
 TEST_F(WireTransformsTest, ReplaceCoordinatesWithTheirMirrors) {

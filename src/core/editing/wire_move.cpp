@@ -32,7 +32,7 @@ MoveProposal ProposeMove(const AntennaDescription& d, int row, int col, const Le
     }
     p.axis = static_cast<Axis>((col - 1) % 3);
     Wire w = d.wires[row - 1];
-    p.distance = FormatTrimmed(-ToDisplayLength(Coordinate(w, col > 3, p.axis), units));
+    p.distance = FormatTrimmed(0.0 - ToDisplayLength(Coordinate(w, col > 3, p.axis), units));  // never "-0.0"
     return p;
 }
 
