@@ -74,22 +74,21 @@ std::optional<double> StackDialogState::ReadDistance(const std::string& text) co
     return inWavelengths_ ? r.value * lambda_ : r.value;
 }
 
-std::optional<std::string> StackDialogState::HorizontalTyped(const std::string& text) {
+std::optional<std::string> StackDialogState::DistanceTyped(const std::string& text, double& typed, double& other) {
     const std::optional<double> v = ReadDistance(text);
     if (!v) return std::nullopt;
-    hw_ = *v;
+    typed = *v;
     if (!same_) return std::nullopt;
-    vw_ = hw_;
+    other = typed;
     return text;
 }
 
+std::optional<std::string> StackDialogState::HorizontalTyped(const std::string& text) {
+    return DistanceTyped(text, hw_, vw_);
+}
+
 std::optional<std::string> StackDialogState::VerticalTyped(const std::string& text) {
-    const std::optional<double> v = ReadDistance(text);
-    if (!v) return std::nullopt;
-    vw_ = *v;
-    if (!same_) return std::nullopt;
-    hw_ = vw_;
-    return text;
+    return DistanceTyped(text, vw_, hw_);
 }
 
 void StackDialogState::SetSame(bool on, const std::string& hwText) {

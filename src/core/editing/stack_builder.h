@@ -77,6 +77,8 @@ public:
 
 private:
     std::optional<double> ReadDistance(const std::string& text) const;
+    // One distance typed: it is taken, and the other follows it while the two are kept equal.
+    std::optional<std::string> DistanceTyped(const std::string& text, double& typed, double& other);
 
     double lambda_;
     bool inWavelengths_ = true;

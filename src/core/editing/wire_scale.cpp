@@ -24,20 +24,21 @@ std::string ScaleDialogState::DesignFrequencyLabel() const { return FormatTrimme
 std::string ScaleDialogState::FrequencyText() const { return FormatTrimmed(frequency_); }
 std::string ScaleDialogState::FactorText() const { return FormatTrimmed(factor_); }
 
-std::optional<std::string> ScaleDialogState::FrequencyTyped(const std::string& text, double wavelength) {
+std::optional<std::string> ScaleDialogState::Linked(const std::string& text, double wavelength, double& typed,
+                                                    double& other) {
     const EvalResult r = Evaluate(text, wavelength);
-    if (!r.ok || r.value <= 0 || r.value == frequency_) return std::nullopt;
-    frequency_ = r.value;
-    factor_ = design_ / r.value;
-    return FactorText();
+    if (!r.ok || r.value <= 0 || r.value == typed) return std::nullopt;
+    typed = r.value;
+    other = design_ / r.value;  // factor and frequency: each is F over the other
+    return FormatTrimmed(other);
+}
+
+std::optional<std::string> ScaleDialogState::FrequencyTyped(const std::string& text, double wavelength) {
+    return Linked(text, wavelength, frequency_, factor_);
 }
 
 std::optional<std::string> ScaleDialogState::FactorTyped(const std::string& text, double wavelength) {
-    const EvalResult r = Evaluate(text, wavelength);
-    if (!r.ok || r.value <= 0 || r.value == factor_) return std::nullopt;
-    factor_ = r.value;
-    frequency_ = design_ / r.value;
-    return FrequencyText();
+    return Linked(text, wavelength, factor_, frequency_);
 }
 
 }  // namespace kavro

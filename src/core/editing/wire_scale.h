@@ -47,6 +47,9 @@ public:
     std::optional<std::string> FactorTyped(const std::string& text, double wavelength);
 
 private:
+    // One of the two typed; the other becomes the design frequency over it. Returns its new text.
+    std::optional<std::string> Linked(const std::string& text, double wavelength, double& typed, double& other);
+
     double design_;
     double frequency_;
     double factor_ = 1;

@@ -95,6 +95,7 @@ TEST_F(GeometryDialogsTest, ScaleToAnotherBandWithTheRadii) {
     Trigger("KS4");
     EXPECT_EQ(d().frequency, 28.3);
     EXPECT_EQ(d().calcFrequency, 28.3);
+    EXPECT_EQ(Control<QComboBox>("Freq")->currentText(), QStringLiteral("28.300"));
     EXPECT_EQ(d().wires[0].Y2, 2.7);
     EXPECT_EQ(d().wires[0].R, 0.003);
     EXPECT_EQ(WireCell(1, 5), QStringLiteral("2.7"));
