@@ -43,7 +43,10 @@ constexpr int kMC = 240;    // rows of a product tile
 constexpr int kNC = 512;    // columns of a product tile (narrower while a product has few tiles)
 constexpr int kMinNC = 128;
 constexpr int kTiles = 16;  // tiles a product is cut into at least, where the columns allow
-constexpr int kKC = 128;    // inner dimension of a product tile
+// Tiles start on whole micro-tiles of every kernel set (6 or 4 rows; 32, 8 or 4 columns).
+static_assert(kMC % 12 == 0 && kMinNC % 32 == 0 && kNB % 32 == 0);
+// Above about this many packed floats the packing is spread over the threads.
+constexpr double kParallelPacking = 1.0e5;
 // Below about this many multiply-adds a product or solve stays on one thread.
 constexpr double kParallelWork = 2.0e5;
 // A step that may hand its work to the pool (rather than run as one task on a
@@ -55,9 +58,7 @@ public:
     Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels,
             const std::atomic<bool>* stop)
         : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(kernels),
-          stop_(stop) {
-        buffers_.resize(static_cast<size_t>(pool.threads()));
-    }
+          stop_(stop) {}
 
     int run() {
         const int n = n_;
@@ -74,7 +75,8 @@ public:
             // The next panel's columns take this panel's product first; then
             // one task factors them while the others update the rest.
             const int nb = std::min(kNB, rest);
-            product(rest, nb, kb, next, next, k0, kPool);
+            const Packed packed = pack(rest, rest, kb, next, next, k0, kPool);
+            multiply(packed, tilesOf(rest, nb), 0, kPool);
             int zeroStep = 0;
             const Tiles tiles = tilesOf(rest, rest - nb);
             const int tasks = 1 + (rest > nb ? tiles.count() : 0);
@@ -82,7 +84,7 @@ public:
                 if (task == 0)
                     zeroStep = panel(next, nb, worker);
                 else
-                    productTile(tiles, task - 1, worker, kb, next, next + nb, k0);
+                    tile(packed, tiles, task - 1, nb);
             };
             if (tasks > 1 && pool_.threads() > 1)
                 pool_.forEach(tasks, body);
@@ -238,38 +240,73 @@ private:
         return t;
     }
 
-    // Tile `task` of C (rows ci.., columns cj..) -= A (rows ci.., columns p..;
-    // kk of them) . B (rows p.., columns cj..).
-    void productTile(const Tiles& t, int task, int worker, int kk, int ci, int cj, int p) {
+    // The operands of one product packed for the kernels: A's rows in panels
+    // and B's columns in strips. Top-level products and those of a panel run
+    // as a task pack into buffers of their own, as they may overlap.
+    struct Packed {
+        const float* a;
+        const float* b;
+        int kk, ci, cj;  // inner dimension; C's first row and column
+    };
+    struct Packing {
+        std::vector<float> a, b;
+    };
+
+    // A (rows ci.., columns p..; m x kk) and B (rows p.., columns cj..; kk x
+    // ncols), in blocks of tile rows and columns.
+    Packed pack(int m, int ncols, int kk, int ci, int cj, int p, int worker) {
+        Packing& buf = worker == kPool ? outer_ : inner_;
+        const int mr = k_.mr, nr = k_.nr;
+        const size_t sizeA = static_cast<size_t>((m + mr - 1) / mr * mr) * kk * 2;
+        const size_t sizeB = static_cast<size_t>((ncols + nr - 1) / nr * nr) * kk * 2;
+        if (buf.a.size() < sizeA) buf.a.resize(sizeA);
+        if (buf.b.size() < sizeB) buf.b.resize(sizeB);
+        const int aBlocks = (m + kMC - 1) / kMC, bBlocks = (ncols + kNC - 1) / kNC;
+        auto body = [&](int task, int) {
+            if (task < aBlocks) {
+                const int i0 = task * kMC;
+                k_.packA(std::min(kMC, m - i0), kk, re_ + at(ci + i0, p), im_ + at(ci + i0, p), ld_,
+                         buf.a.data() + static_cast<size_t>(i0 / mr) * kk * 2 * mr);
+            } else {
+                const int c0 = (task - aBlocks) * kNC;
+                k_.packB(std::min(kNC, ncols - c0), kk, re_ + at(p, cj + c0), im_ + at(p, cj + c0), ld_,
+                         buf.b.data() + static_cast<size_t>(c0 / nr) * kk * 2 * nr);
+            }
+        };
+        const int tasks = aBlocks + bBlocks;
+        if (worker == kPool && static_cast<double>(m + ncols) * kk > kParallelPacking && pool_.threads() > 1)
+            pool_.forEach(tasks, body);
+        else
+            for (int t = 0; t < tasks; ++t) body(t, 0);
+        return {buf.a.data(), buf.b.data(), kk, ci, cj};
+    }
+
+    // Tile `task` of the packed product, its columns starting `offset` after
+    // the packed B's first.
+    void tile(const Packed& pk, const Tiles& t, int task, int offset) {
         const int rt = task % t.rowTiles, ct = task / t.rowTiles;
         const int i0 = rt * t.mc, rows = std::min(t.mc, t.m - i0);
-        const int c0 = ct * t.nc, cols = std::min(t.nc, t.ncols - c0);
-        // Packing space for this tile's A rows and B columns, grown on demand.
-        const size_t kMax = static_cast<size_t>(std::min(kKC, kk));
-        const size_t sizeA = static_cast<size_t>((rows + k_.mr - 1) / k_.mr * k_.mr) * kMax * 2;
-        const size_t sizeB = static_cast<size_t>((cols + k_.nr - 1) / k_.nr * k_.nr) * kMax * 2;
-        std::vector<float>& space = buffers_[static_cast<size_t>(worker)];
-        if (space.size() < sizeA + sizeB) space.resize(sizeA + sizeB);
-        float* buf = space.data();
-        for (int p0 = 0; p0 < kk; p0 += kKC) {
-            const int kc = std::min(kKC, kk - p0);
-            k_.gemm(rows, cols, kc, re_ + at(ci + i0, p + p0), im_ + at(ci + i0, p + p0), ld_,
-                    re_ + at(p + p0, cj + c0), im_ + at(p + p0, cj + c0), ld_, re_ + at(ci + i0, cj + c0),
-                    im_ + at(ci + i0, cj + c0), ld_, buf, buf + sizeA);
-        }
+        const int c0 = offset + ct * t.nc, cols = std::min(t.nc, offset + t.ncols - c0);
+        k_.gemm(rows, cols, pk.kk, pk.a + static_cast<size_t>(i0 / k_.mr) * pk.kk * 2 * k_.mr,
+                pk.b + static_cast<size_t>(c0 / k_.nr) * pk.kk * 2 * k_.nr, re_ + at(pk.ci + i0, pk.cj + c0),
+                im_ + at(pk.ci + i0, pk.cj + c0), ld_);
+    }
+
+    // Every tile of `t`, on the pool when `worker` is kPool and there is enough work.
+    void multiply(const Packed& pk, const Tiles& t, int offset, int worker) {
+        auto body = [&](int task, int) { tile(pk, t, task, offset); };
+        const double work = static_cast<double>(t.m) * t.ncols * pk.kk;
+        if (worker == kPool && t.count() > 1 && work > kParallelWork && pool_.threads() > 1)
+            pool_.forEach(t.count(), body);
+        else
+            for (int task = 0; task < t.count(); ++task) body(task, 0);
     }
 
     // C (rows ci.., columns cj..; m x ncols) -= A (rows ci.., columns p..; m x kk)
     //                                         . B (rows p.., columns cj..; kk x ncols)
     void product(int m, int ncols, int kk, int ci, int cj, int p, int worker) {
         if (m <= 0 || ncols <= 0) return;
-        const Tiles t = tilesOf(m, ncols);
-        auto body = [&](int task, int w) { productTile(t, task, w, kk, ci, cj, p); };
-        const double work = static_cast<double>(m) * ncols * kk;
-        if (worker == kPool && t.count() > 1 && work > kParallelWork && pool_.threads() > 1)
-            pool_.forEach(t.count(), body);
-        else
-            for (int task = 0; task < t.count(); ++task) body(task, std::max(worker, 0));
+        multiply(pack(m, ncols, kk, ci, cj, p, worker), tilesOf(m, ncols), 0, worker);
     }
 
     float* re_;
@@ -280,7 +317,7 @@ private:
     WorkerPool& pool_;
     const DenseKernels& k_;
     const std::atomic<bool>* stop_;
-    std::vector<std::vector<float>> buffers_;
+    Packing outer_, inner_;
     std::vector<float> colRe_, colIm_;  // the leaf's columns
 };
 

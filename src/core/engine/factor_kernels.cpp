@@ -113,14 +113,31 @@ void StoreLanes(float* p, const typename T::V& v, int lanes) {
         T::StoreN(p, v, lanes);
 }
 
+// The tile of C that the next micro-tile works on: its rows are fetched into
+// the cache while this one computes (the big matrix does not stay in the cache
+// between two products, and a tile that waits for its rows waits long).
+struct NextTile {
+    const float* cr = nullptr;
+    const float* ci = nullptr;
+    int rows = 0;
+    int cols = 0;
+};
+
 // C (the first `rows` rows and `cols` columns of a kMR x NV*kW tile at cr/ci,
 // row stride ldc) -= A.B over kc steps. pa holds per step kMR real then kMR
 // imaginary parts of A (zero beyond `rows`); pb per step the real then the
 // imaginary parts of B, kNV*kW floats from real to imaginary.
 template <class T, int NV>
-void MicroTile(int kc, const float* pa, const float* pb, int rows, int cols, float* cr, float* ci, size_t ldc) {
+void MicroTile(int kc, const float* pa, const float* pb, int rows, int cols, float* cr, float* ci, size_t ldc,
+               const NextTile& next) {
     using V = typename T::V;
     constexpr int kW = T::kW, kMR = T::kMR, kNR = T::kNV * T::kW;
+    for (int r = 0; r < next.rows; ++r)
+        for (int c = 0; c < next.cols + 15; c += 16) {
+            const int at = std::min(c, next.cols - 1);  // the last column's line too
+            __builtin_prefetch(next.cr + r * ldc + at, 1);
+            __builtin_prefetch(next.ci + r * ldc + at, 1);
+        }
     V accR[kMR][NV], accI[kMR][NV];
     for (int r = 0; r < kMR; ++r)
         for (int v = 0; v < NV; ++v) {
@@ -156,16 +173,11 @@ void MicroTile(int kc, const float* pa, const float* pb, int rows, int cols, flo
         }
 }
 
-// C (m x n) -= A (m x k) . B (k x n): A and B packed into micro-tile panels,
-// then one micro-tile after the other.
-template <class T>
-void GemmTile(int m, int n, int k, const float* ar, const float* ai, size_t lda, const float* br, const float* bi,
-              size_t ldb, float* cr, float* ci, size_t ldc, float* bufA, float* bufB) {
-    constexpr int kW = T::kW, kMR = T::kMR, kNR = T::kNV * T::kW;
-    // B in strips of kNR columns, zero beyond n.
+// B (k x n) into strips of kNR columns, zero beyond n.
+template <int kNR>
+void PackB(int n, int k, const float* br, const float* bi, size_t ldb, float* dst) {
     const int strips = (n + kNR - 1) / kNR;
     for (int s = 0; s < strips; ++s) {
-        float* dst = bufB + static_cast<size_t>(s) * k * 2 * kNR;
         const int j0 = s * kNR, cols = std::min(kNR, n - j0);
         for (int p = 0; p < k; ++p) {
             const float* sr = br + p * ldb + j0;
@@ -178,10 +190,13 @@ void GemmTile(int m, int n, int k, const float* ar, const float* ai, size_t lda,
             dst += 2 * kNR;
         }
     }
-    // A in panels of kMR rows, zero beyond m.
+}
+
+// A (m x k) into panels of kMR rows, zero beyond m.
+template <int kMR>
+void PackA(int m, int k, const float* ar, const float* ai, size_t lda, float* dst) {
     const int panels = (m + kMR - 1) / kMR;
     for (int q = 0; q < panels; ++q) {
-        float* dst = bufA + static_cast<size_t>(q) * k * 2 * kMR;
         const int i0 = q * kMR, rows = std::min(kMR, m - i0);
         for (int p = 0; p < k; ++p) {
             for (int r = 0; r < rows; ++r) {
@@ -192,18 +207,32 @@ void GemmTile(int m, int n, int k, const float* ar, const float* ai, size_t lda,
             dst += 2 * kMR;
         }
     }
+}
+
+// C (m x n) -= A (m x k) . B (k x n) from packed panels and strips, one
+// micro-tile after the other.
+template <class T>
+void GemmPacked(int m, int n, int k, const float* packedA, const float* packedB, float* cr, float* ci, size_t ldc) {
+    constexpr int kW = T::kW, kMR = T::kMR, kNR = T::kNV * T::kW;
+    const int strips = (n + kNR - 1) / kNR, panels = (m + kMR - 1) / kMR;
     for (int s = 0; s < strips; ++s) {
-        const float* pb = bufB + static_cast<size_t>(s) * k * 2 * kNR;
+        const float* pb = packedB + static_cast<size_t>(s) * k * 2 * kNR;
         const int j0 = s * kNR, cols = std::min(kNR, n - j0);
         for (int q = 0; q < panels; ++q) {
-            const float* pa = bufA + static_cast<size_t>(q) * k * 2 * kMR;
+            const float* pa = packedA + static_cast<size_t>(q) * k * 2 * kMR;
             const int i0 = q * kMR, rows = std::min(kMR, m - i0);
             float* tr = cr + i0 * ldc + j0;
             float* ti = ci + i0 * ldc + j0;
+            NextTile next;
+            const int nq = q + 1 < panels ? q + 1 : 0, ns = q + 1 < panels ? s : s + 1;
+            if (ns < strips) {
+                const int ni = nq * kMR, nj = ns * kNR;
+                next = {cr + ni * ldc + nj, ci + ni * ldc + nj, std::min(kMR, m - ni), std::min(kNR, n - nj)};
+            }
             if (cols > kW)
-                MicroTile<T, T::kNV>(k, pa, pb, rows, cols, tr, ti, ldc);
+                MicroTile<T, T::kNV>(k, pa, pb, rows, cols, tr, ti, ldc, next);
             else
-                MicroTile<T, 1>(k, pa, pb, rows, cols, tr, ti, ldc);
+                MicroTile<T, 1>(k, pa, pb, rows, cols, tr, ti, ldc, next);
         }
     }
 }
@@ -235,13 +264,12 @@ void Axpy(int n, float aRe, float aIm, const float* br, const float* bi, float* 
 
 template <class T>
 constexpr DenseKernels SetOf(decltype(DenseKernels::gemm) gemm, decltype(DenseKernels::axpy) axpy) {
-    return DenseKernels{T::kName, gemm, axpy, T::kMR, T::kNV * T::kW};
+    return DenseKernels{T::kName, &PackA<T::kMR>, &PackB<T::kNV * T::kW>, gemm, axpy, T::kMR, T::kNV * T::kW};
 }
 
-[[gnu::flatten]] void GemmPlain(int m, int n, int k, const float* ar, const float* ai, size_t lda, const float* br,
-                                const float* bi, size_t ldb, float* cr, float* ci, size_t ldc, float* bufA,
-                                float* bufB) {
-    GemmTile<PlainSet>(m, n, k, ar, ai, lda, br, bi, ldb, cr, ci, ldc, bufA, bufB);
+[[gnu::flatten]] void GemmPlain(int m, int n, int k, const float* pa, const float* pb, float* cr, float* ci,
+                                size_t ldc) {
+    GemmPacked<PlainSet>(m, n, k, pa, pb, cr, ci, ldc);
 }
 [[gnu::flatten]] void AxpyPlain(int n, float aRe, float aIm, const float* br, const float* bi, float* cr, float* ci) {
     Axpy<PlainSet>(n, aRe, aIm, br, bi, cr, ci);
@@ -250,11 +278,9 @@ constexpr DenseKernels kPlain = SetOf<PlainSet>(&GemmPlain, &AxpyPlain);
 
 #if KAVRO_X86_KERNELS
 
-[[gnu::target("avx2,fma"), gnu::flatten]] void GemmAvx2(int m, int n, int k, const float* ar, const float* ai,
-                                                          size_t lda, const float* br, const float* bi, size_t ldb,
-                                                          float* cr, float* ci, size_t ldc, float* bufA,
-                                                          float* bufB) {
-    GemmTile<Avx2Set>(m, n, k, ar, ai, lda, br, bi, ldb, cr, ci, ldc, bufA, bufB);
+[[gnu::target("avx2,fma"), gnu::flatten]] void GemmAvx2(int m, int n, int k, const float* pa, const float* pb,
+                                                          float* cr, float* ci, size_t ldc) {
+    GemmPacked<Avx2Set>(m, n, k, pa, pb, cr, ci, ldc);
 }
 [[gnu::target("avx2,fma"), gnu::flatten]] void AxpyAvx2(int n, float aRe, float aIm, const float* br,
                                                           const float* bi, float* cr, float* ci) {
@@ -262,12 +288,10 @@ constexpr DenseKernels kPlain = SetOf<PlainSet>(&GemmPlain, &AxpyPlain);
 }
 constexpr DenseKernels kAvx2 = SetOf<Avx2Set>(&GemmAvx2, &AxpyAvx2);
 
-[[gnu::target("avx512f,avx2,fma"), gnu::flatten]] void GemmAvx512(int m, int n, int k, const float* ar,
-                                                                    const float* ai, size_t lda, const float* br,
-                                                                    const float* bi, size_t ldb, float* cr,
-                                                                    float* ci, size_t ldc, float* bufA,
-                                                                    float* bufB) {
-    GemmTile<Avx512Set>(m, n, k, ar, ai, lda, br, bi, ldb, cr, ci, ldc, bufA, bufB);
+[[gnu::target("avx512f,avx2,fma"), gnu::flatten]] void GemmAvx512(int m, int n, int k, const float* pa,
+                                                                    const float* pb, float* cr, float* ci,
+                                                                    size_t ldc) {
+    GemmPacked<Avx512Set>(m, n, k, pa, pb, cr, ci, ldc);
 }
 [[gnu::target("avx512f,avx2,fma"), gnu::flatten]] void AxpyAvx512(int n, float aRe, float aIm, const float* br,
                                                                     const float* bi, float* cr, float* ci) {

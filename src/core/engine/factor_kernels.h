@@ -12,11 +12,16 @@ namespace kavro {
 
 struct DenseKernels {
     const char* name;  // "avx512", "avx2" or "plain"
-    // C (m x n) -= A (m x k) . B (k x n). The caller keeps the tile within the
-    // packing buffers: bufA holds ceil(m / mr) * mr * k * 2 floats, bufB
-    // ceil(n / nr) * nr * k * 2.
-    void (*gemm)(int m, int n, int k, const float* ar, const float* ai, size_t lda, const float* br,
-                 const float* bi, size_t ldb, float* cr, float* ci, size_t ldc, float* bufA, float* bufB);
+    // A (m x k, row stride lda) into panels of mr rows, zero beyond m:
+    // ceil(m / mr) * mr * k * 2 floats from dst.
+    void (*packA)(int m, int k, const float* ar, const float* ai, size_t lda, float* dst);
+    // B (k x n, row stride ldb) into strips of nr columns, zero beyond n:
+    // ceil(n / nr) * nr * k * 2 floats from dst.
+    void (*packB)(int n, int k, const float* br, const float* bi, size_t ldb, float* dst);
+    // C (m x n) -= A (m x k) . B (k x n) from the packed panels and strips:
+    // pa points at the panel of C's first row, pb at the strip of its first
+    // column.
+    void (*gemm)(int m, int n, int k, const float* pa, const float* pb, float* cr, float* ci, size_t ldc);
     // c -= a . b over n entries (a a complex scalar, b and c split vectors).
     void (*axpy)(int n, float aRe, float aIm, const float* br, const float* bi, float* cr, float* ci);
     int mr;  // rows of a micro-tile
