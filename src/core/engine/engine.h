@@ -267,9 +267,9 @@ private:
     Psi psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,
                 PsiProbe& probe) const;
     // The same with the fast sine and cosine (within a few units of the last
-    // place of a double), for the fast fill.
+    // place of a double) and the fill's lane kernels, for the fast fill.
     Psi psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,
-                    PsiProbe& probe) const;
+                    PsiProbe& probe, const FillKernels& lanes) const;
 
     // --- the matrix ---
     // Sizes the matrix and the pivots to the pulses of the segmentation, with

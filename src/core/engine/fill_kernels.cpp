@@ -175,8 +175,10 @@ template <class V, class B>
 // The vector-potential term D1, D2 and the scalar-potential term U5, U6 of
 // every lane's element, as the element-by-element fill forms them; the lane's
 // straight-wire class F8 (2 for the observation pulse itself, 1 for another
-// pulse inside the same straight wire, else 0) picks the form.
-template <class T>
+// pulse inside the same straight wire, else 0) picks the form. kDivide
+// divides by the segment lengths as that fill does; otherwise the lanes
+// multiply by their reciprocals (a division costs many multiplications).
+template <class T, bool kDivide>
 [[gnu::always_inline]] inline void Combine(const RowTerms& t, const RowConstants& c, int begin, int end) {
     using V = typename T::V;
     using B = typename T::B;
@@ -219,19 +221,64 @@ template <class T>
         Load(plusRe1, t.plusBeforeRe + i), Load(plusIm1, t.plusBeforeIm + i);
         Load(minusRe1, t.minusBeforeRe + i), Load(minusIm1, t.minusBeforeIm + i);
         // F8 = 1: the whole segment from the two half segments of the vector term.
-        V U3, U4, t1, t2;
+        V inv1, inv2;
+        if constexpr (!kDivide) Load(inv1, t.inv1 + i), Load(inv2, t.inv2 + i);
+        // x / s, or x times the reciprocal r of s.
+        auto over = [&](const V& x, const V& s, const V& r, V& out) {
+            if constexpr (kDivide)
+                out = x / s;
+            else
+                out = x * r;
+        };
+        V U3, U4, t1, t2, U5, U6, q5, q6;
         Select(one, V(F5 * U1 + tre), plusRe, U3), Select(one, V(F5 * U2 + tim), plusIm, U4);
-        V U5 = (minusRe - U3) / s2, U6 = (minusIm - U4) / s2;
+        over(minusRe - U3, s2, inv2, U5), over(minusIm - U4, s2, inv2, U6);
         Select(one, U3, minusRe1, t1), Select(one, U4, minusIm1, t2);
-        U5 = U5 + (plusRe1 - t1) / s1;
-        U6 = U6 + (plusIm1 - t2) / s1;
+        over(plusRe1 - t1, s1, inv1, q5), over(plusIm1 - t2, s1, inv1, q6);
+        U5 = U5 + q5;
+        U6 = U6 + q6;
         if (anyTwo) {
-            Select(two, V((2 * minusRe - 4 * U1 * F5) / s1), U5, U5);
-            Select(two, V((2 * minusIm - 4 * U2 * F5) / s1), U6, U6);
+            over(2 * minusRe - 4 * U1 * F5, s1, inv1, q5), over(2 * minusIm - 4 * U2 * F5, s1, inv1, q6);
+            Select(two, q5, U5, U5), Select(two, q6, U6, U6);
         }
         Store(t.x + i, V(D1 + U5));
         Store(t.y + i, V(D2 + U6));
     }
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool Points(const double* e, const double* f, double a2, double k, const double* t,
+                                          int count, double* cosTerm, double* sinTerm) {
+    using V = typename T::V;
+    using B = typename T::B;
+    constexpr int kW = T::kW;
+    V cs[kMaxRulePoints / kW], sn[kMaxRulePoints / kW], inv[kMaxRulePoints / kW];
+    bool zero = false;
+    for (int g = 0; g * kW < count; ++g) {
+        V tv;
+        for (int l = 0; l < kW; ++l) tv[l] = g * kW + l < count ? t[g * kW + l] : t[0];
+        const V rx = e[0] + tv * f[0], ry = e[1] + tv * f[1], rz = e[2] + tv * f[2];
+        const V D3k = rx * rx + ry * ry + rz * rz;
+        V D;
+        T::Sqrt(V(D3k + a2), D);
+        const auto isZero = D == 0.0;
+        for (int l = 0; l < kW; ++l) zero = zero || isZero[l];
+        const V kD = k * D;
+        SinCosPolynomialLanes<V, B>(kD, sn[g], cs[g]);
+        if (T::AnyOutside(kD))
+            for (int l = 0; l < kW; ++l) {
+                double sl, cl;
+                SinCos(kD[l], sl, cl);
+                sn[g][l] = sl, cs[g][l] = cl;
+            }
+        inv[g] = 1.0 / D;
+    }
+    if (zero) return false;
+    for (int i = 0; i < count; ++i) {
+        cosTerm[i] = cs[i / kW][i % kW] * inv[i / kW][i % kW];
+        sinTerm[i] = sn[i / kW][i % kW] * inv[i / kW][i % kW];
+    }
+    return true;
 }
 
 [[gnu::flatten]] bool FarBase(const FarIntervals& in, int begin, int end, const double* R, int K, double k) {
@@ -239,7 +286,16 @@ template <class T>
 }
 
 [[gnu::flatten]] void CombineBase(const RowTerms& t, const RowConstants& c, int begin, int end) {
-    Combine<BaseLanes>(t, c, begin, end);
+    Combine<BaseLanes, false>(t, c, begin, end);
+}
+
+[[gnu::flatten]] void CombineLibrary(const RowTerms& t, const RowConstants& c, int begin, int end) {
+    Combine<BaseLanes, true>(t, c, begin, end);
+}
+
+[[gnu::flatten]] bool PointsBase(const double* e, const double* f, double a2, double k, const double* t, int count,
+                                 double* cosTerm, double* sinTerm) {
+    return Points<BaseLanes>(e, f, a2, k, t, count, cosTerm, sinTerm);
 }
 
 [[gnu::flatten]] bool FarLibrary(const FarIntervals& in, int begin, int end, const double* R, int K, double k) {
@@ -260,21 +316,34 @@ template <class T>
 
 [[gnu::target("avx2"), gnu::flatten]] void CombineAvx2(const RowTerms& t, const RowConstants& c, int begin,
                                                         int end) {
-    Combine<Avx2Lanes>(t, c, begin, end);
+    Combine<Avx2Lanes, false>(t, c, begin, end);
 }
 
 [[gnu::target("avx512f"), gnu::flatten]] void CombineAvx512(const RowTerms& t, const RowConstants& c, int begin,
                                                              int end) {
-    Combine<Avx512Lanes>(t, c, begin, end);
+    Combine<Avx512Lanes, false>(t, c, begin, end);
 }
 
-constexpr FillKernels kAvx512{"avx512", 8, &FarAvx512, &CombineAvx512};
-constexpr FillKernels kAvx2{"avx2", 4, &FarAvx2, &CombineAvx2};
+[[gnu::target("avx2"), gnu::flatten]] bool PointsAvx2(const double* e, const double* f, double a2, double k,
+                                                        const double* t, int count, double* cosTerm, double* sinTerm) {
+    return Points<Avx2Lanes>(e, f, a2, k, t, count, cosTerm, sinTerm);
+}
+
+[[gnu::target("avx512f"), gnu::flatten]] bool PointsAvx512(const double* e, const double* f, double a2, double k,
+                                                             const double* t, int count, double* cosTerm,
+                                                             double* sinTerm) {
+    return Points<Avx512Lanes>(e, f, a2, k, t, count, cosTerm, sinTerm);
+}
+
+constexpr FillKernels kAvx512{"avx512", 8, &FarAvx512, &CombineAvx512, &PointsAvx512};
+constexpr FillKernels kAvx2{"avx2", 4, &FarAvx2, &CombineAvx2, &PointsAvx2};
 
 #endif
 
-constexpr FillKernels kBase{"base", 2, &FarBase, &CombineBase};
-constexpr FillKernels kLibrary{"library", 2, &FarLibrary, &CombineBase};
+constexpr FillKernels kBase{"base", 2, &FarBase, &CombineBase, &PointsBase};
+// The element-by-element fill takes its near intervals one point at a time
+// with the library's sine and cosine: its `points` is never asked.
+constexpr FillKernels kLibrary{"library", 2, &FarLibrary, &CombineLibrary, &PointsBase};
 
 }  // namespace
 

@@ -46,6 +46,7 @@ struct RowTerms {
     // lies inside one straight wire.
     const double *F4, *F5, *F6, *F7;
     const double *ca1, *cb1, *cg1, *s1, *ca2, *cb2, *cg2, *s2;
+    const double *inv1, *inv2;  // 1 / s1, 1 / s2: the fast sets multiply where the literal fill divides
     const double *wire, *straight;
     double* x;  // D1 + U5: what the pass adds (times K) to the real part
     double* y;  // D2 + U6: ... to the imaginary part
@@ -72,7 +73,17 @@ struct FillKernels {
     bool (*far)(const FarIntervals& in, int begin, int end, const double* R, int K, double k);
     // The elements of source pulses [begin, end), in whole groups likewise.
     void (*combine)(const RowTerms& t, const RowConstants& c, int begin, int end);
+    // The kernel of a near interval at `count` (at most kMaxRulePoints)
+    // parameters t: r = e + t f, D = sqrt(|r|^2 + a2), and the terms
+    // cos(kD) * (1/D) and sin(kD) * (1/D) of each point, as the one-interval
+    // integral forms them point by point. False, with nothing written, when
+    // some D is zero.
+    bool (*points)(const double* e, const double* f, double a2, double k, const double* t, int count,
+                   double* cosTerm, double* sinTerm);
 };
+
+// The most points of a quadrature rule.
+inline constexpr int kMaxRulePoints = 8;
 
 // The widest set this processor runs; the choice is fixed for the life of the program.
 const FillKernels& BestFillKernels();

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/fast_math.h"
+#include "engine/fill_kernels.h"
 
 #include <cmath>
 
@@ -56,10 +57,12 @@ inline Interval IntervalFrom(const EngineState& s_, const Vec3& R1, double P2, d
 // The integral itself. It reads the engine state only, so the matrix fill may
 // call it from several threads at once; what it observed goes into `probe`.
 // kFastTrig takes sine and cosine from SinCos (the fast fill), otherwise from
-// the library (the literal fill, the tests, the near field).
+// the library (the literal fill, the tests, the near field); the fast fill
+// also hands over its lane kernels, which take the points of the reduced and
+// thin-wire kernels side by side with the same values.
 template <bool kFastTrig>
 Psi PsiIntegral(const EngineState& s_, const Vec3& R1, double P2, double P3, int P4, int K, int F5,
-                int obsWire, int srcWire, PsiProbe& probe) {
+                int obsWire, int srcWire, PsiProbe& probe, const FillKernels* lanes = nullptr) {
     const double A = s_.A[P4];
     const double Sw = s_.S[P4];
     const double k = s_.k;
@@ -91,6 +94,31 @@ Psi PsiIntegral(const EngineState& s_, const Vec3& R1, double P2, double P3, int
     } else {
         if (T > 6) L = 3;
         if (T > 10) L = 1;
+    }
+
+    if constexpr (kFastTrig) {
+        if (lanes && I6 == 0) {
+            double t[kMaxRulePoints], cosTerm[kMaxRulePoints], sinTerm[kMaxRulePoints];
+            int count = 0;
+            for (int l = L; l < 2 * L; l += 2) {
+                t[count++] = (kQ[l] + 0.5) / F2;
+                t[count++] = (0.5 - kQ[l]) / F2;
+            }
+            const double e[3] = {K < 0 ? V1 : X2, K < 0 ? V2 : Y2, K < 0 ? V3 : Z2};
+            const double f[3] = {K < 0 ? X2 - V1 : V1 - X2, K < 0 ? Y2 - V2 : V2 - Y2, K < 0 ? Z2 - V3 : V3 - Z2};
+            // A zero distance (a thin wire's source point on the observation
+            // point) is left to the point-by-point loop, which reports it.
+            if (lanes->points(e, f, A > s_.SRM ? A2 : 0.0, k, t, count, cosTerm, sinTerm)) {
+                for (int i = 0; i < count; i += 2, L += 2) {
+                    const double T3 = (0.0 + cosTerm[i]) + cosTerm[i + 1];
+                    const double T4 = (0.0 - sinTerm[i]) - sinTerm[i + 1];
+                    T1 = T1 + kQ[L + 1] * T3;
+                    T2 = T2 + kQ[L + 1] * T4;
+                }
+                probe.points = count;
+                return {S4 * (T1 + I6), S4 * T2};
+            }
+        }
     }
 
     double T3 = 0, T4 = 0;
@@ -205,8 +233,8 @@ Psi Engine::psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5,
 }
 
 Psi Engine::psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
-                        int srcWire, PsiProbe& probe) const {
-    return PsiIntegral<true>(s_, R1, P2, P3, P4, K, F5, obsWire, srcWire, probe);
+                        int srcWire, PsiProbe& probe, const FillKernels& lanes) const {
+    return PsiIntegral<true>(s_, R1, P2, P3, P4, K, F5, obsWire, srcWire, probe, &lanes);
 }
 
 }  // namespace kavro

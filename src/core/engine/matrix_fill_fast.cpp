@@ -155,7 +155,7 @@ struct Engine::FastFill {
     // pulse), the whole segments (by segment).
     Intervals half1, half2, whole;
     // The source pulses as the combine kernel reads them.
-    Lanes<double> F4, F5, F6, F7, ca1, cb1, cg1, s1, ca2, cb2, cg2, s2, wireOf, straightOf;
+    Lanes<double> F4, F5, F6, F7, ca1, cb1, cg1, s1, ca2, cb2, cg2, s2, inv1, inv2, wireOf, straightOf;
     std::vector<Scratch> scratch;
 
     FastFill(Engine& engine)
@@ -169,7 +169,7 @@ struct Engine::FastFill {
     // Bytes of the tables below, for the memory check (at most two segments per pulse).
     size_t tableBytes(int threads) const {
         const size_t n = static_cast<size_t>(N + 2 * kPad), g = 2 * n;
-        const size_t shared = n * (sizeof(Pulse) + 32 * sizeof(double)) + g * (sizeof(Segment) + 9 * sizeof(double));
+        const size_t shared = n * (sizeof(Pulse) + 34 * sizeof(double)) + g * (sizeof(Segment) + 9 * sizeof(double));
         const size_t perThread = n * (16 * sizeof(double) + 1) + g * (3 * sizeof(double) + 2 * sizeof(unsigned) + 2);
         return shared + perThread * static_cast<size_t>(threads);
     }
@@ -189,7 +189,8 @@ struct Engine::FastFill {
         segments.clear();
         half1.assign(N + 1);
         half2.assign(N + 1);
-        for (Lanes<double>* a : {&F4, &F5, &F6, &F7, &ca1, &cb1, &cg1, &s1, &ca2, &cb2, &cg2, &s2, &wireOf, &straightOf})
+        for (Lanes<double>* a :
+             {&F4, &F5, &F6, &F7, &ca1, &cb1, &cg1, &s1, &ca2, &cb2, &cg2, &s2, &inv1, &inv2, &wireOf, &straightOf})
             a->assign(N + 1);
         for (int j = 1; j <= N; ++j) {
             Pulse& u = pulse[static_cast<size_t>(j)];
@@ -221,6 +222,7 @@ struct Engine::FastFill {
             F6[j] = u.contact ? F4[j] : 1.0, F7[j] = u.contact ? F5[j] : 1.0;
             ca1[j] = s.CA[u.J1], cb1[j] = s.CB[u.J1], cg1[j] = s.CG[u.J1], s1[j] = s.S[u.J1];
             ca2[j] = s.CA[u.J2], cb2[j] = s.CB[u.J2], cg2[j] = s.CG[u.J2], s2[j] = s.S[u.J2];
+            inv1[j] = 1 / s1[j], inv2[j] = 1 / s2[j];
             wireOf[j] = u.wire;
             straightOf[j] = u.straight ? 1.0 : 0.0;
         }
@@ -271,7 +273,7 @@ struct Engine::FastFill {
                bool& fault) const {
         PsiProbe probe;
         const Psi psi = library ? e.psiEval(R1, P2, P3, P4, K, F5, obsWire, srcWire, probe)
-                                : e.psiEvalFast(R1, P2, P3, P4, K, F5, obsWire, srcWire, probe);
+                                : e.psiEvalFast(R1, P2, P3, P4, K, F5, obsWire, srcWire, probe, kernels);
         if (probe.fault) fault = true;
         return psi;
     }
@@ -364,7 +366,7 @@ struct Engine::FastFill {
                          sc.plus.re + 0, sc.plus.im + 0, sc.plus.beforeRe + 0, sc.plus.beforeIm + 0,
                          sc.minus.re + 0, sc.minus.im + 0, sc.minus.beforeRe + 0, sc.minus.beforeIm + 0,
                          F4 + 0, F5 + 0, F6 + 0, F7 + 0,
-                         ca1 + 0, cb1 + 0, cg1 + 0, s1 + 0, ca2 + 0, cb2 + 0, cg2 + 0, s2 + 0,
+                         ca1 + 0, cb1 + 0, cg1 + 0, s1 + 0, ca2 + 0, cb2 + 0, cg2 + 0, s2 + 0, inv1 + 0, inv2 + 0,
                          wireOf + 0, straightOf + 0, sc.x + 0, sc.y + 0};
 
         const std::vector<int>& js = sc.js;
