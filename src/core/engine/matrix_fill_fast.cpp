@@ -40,6 +40,7 @@
 #include "model/message_format.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -316,10 +317,18 @@ struct Engine::FastFill {
             else
                 std::fill(side.fault.begin() + g, side.fault.begin() + end, 0);
             // Each segment to the pulses that take it.
+            const double* __restrict tre = sc.tre + 0;
+            const double* __restrict tim = sc.tim + 0;
+            double* __restrict re = side.re + 0;
+            double* __restrict im = side.im + 0;
+            double* __restrict beforeRe = side.beforeRe + 0;
+            double* __restrict beforeIm = side.beforeIm + 0;
+            const Segment* seg = segments.data();
             for (; g < end; ++g) {
-                const Segment& seg = segments[static_cast<size_t>(g)];
-                if (seg.plusOf) side.re[seg.plusOf] = sc.tre[g], side.im[seg.plusOf] = sc.tim[g];
-                if (seg.beforeOf) side.beforeRe[seg.beforeOf] = sc.tre[g], side.beforeIm[seg.beforeOf] = sc.tim[g];
+                const int plusOf = seg[g].plusOf, beforeOf = seg[g].beforeOf;
+                const double vr = tre[g], vi = tim[g];
+                if (plusOf) re[plusOf] = vr, im[plusOf] = vi;
+                if (beforeOf) beforeRe[beforeOf] = vr, beforeIm[beforeOf] = vi;
             }
         }
     }
@@ -339,7 +348,8 @@ struct Engine::FastFill {
     }
 
     // Elements (I, J) of pass K for the sorted source pulses sc.js;
-    // store(J, x, y, fault) receives D1 + U5 and D2 + U6.
+    // store(J0, J1, x, y, fault) receives D1 + U5 and D2 + U6 of the pulses
+    // [J0, J1), x[J] and y[J], and whether one of their integrals faulted.
     template <class Store>
     void row(int I, int K, Scratch& sc, Store&& store) {
         const auto& C1 = s.C1;
@@ -409,7 +419,13 @@ struct Engine::FastFill {
             }
             kernels.combine(t, rc, Ja, Jb + 1);
             if (!runFault && !sc.plus.anyFault && !sc.minus.anyFault) {
-                for (size_t i = a; i < b; ++i) store(js[i], sc.x[js[i]], sc.y[js[i]], false);
+                // Neighbouring pulses together.
+                for (size_t i = a; i < b;) {
+                    size_t e = i + 1;
+                    while (e < b && js[e] == js[e - 1] + 1) ++e;
+                    store(js[i], js[e - 1] + 1, sc.x + 0, sc.y + 0, false);
+                    i = e;
+                }
             } else {
                 for (size_t i = a; i < b; ++i) {
                     const int J = js[i];
@@ -421,7 +437,7 @@ struct Engine::FastFill {
                     bool fault = (runFault && sc.hfault[static_cast<size_t>(J)]) || minusFault(u.gPlus);
                     if (F8 != 2) fault = fault || plusFault(u.gMinus);
                     if (F8 == 0) fault = fault || plusFault(u.gPlus) || minusFault(u.gMinus);
-                    store(J, sc.x[J], sc.y[J], fault);
+                    store(J, J + 1, sc.x + 0, sc.y + 0, fault);
                 }
             }
             a = b;
@@ -442,17 +458,36 @@ bool Engine::fillMatrixFast(CalcLog& log) {
     auto cell = [n](int I, int J) { return static_cast<size_t>(I - 1) * n + static_cast<size_t>(J - 1); };
     const bool parallel = N >= kParallelFillPulses;
 
-    // Stores a computed value: the element plus K times it, noting faults and
-    // non-finite values by the element's row-major index.
+    // Stores computed values of row I: each element plus K times its value
+    // (a fresh element counts as zero), noting faults and non-finite values by
+    // the element's row-major index.
     auto storeInto = [&](FastFill::Scratch& sc, int I, int K, bool fresh) {
-        return [&sc, I, K, fresh, mRe, mIm, &cell](int J, double x, double y, bool fault) {
-            const size_t c = cell(I, J);
-            const double baseRe = fresh ? 0.0 : mRe[c], baseIm = fresh ? 0.0 : mIm[c];
-            const float re = static_cast<float>(baseRe + K * x), im = static_cast<float>(baseIm + K * y);
-            mRe[c] = re;
-            mIm[c] = im;
-            if (fault) sc.fault = std::min(sc.fault, c);
-            if (!std::isfinite(re) || !std::isfinite(im)) sc.nonFinite = std::min(sc.nonFinite, c);
+        return [&sc, I, K, fresh, mRe, mIm, &cell](int J0, int J1, const double* x, const double* y, bool fault) {
+            // Column J at index J - 1.
+            float* __restrict re = mRe + cell(I, 1);
+            float* __restrict im = mIm + cell(I, 1);
+            const double k = K;
+            bool bad = false;
+            if (fresh) {
+                for (int J = J0; J < J1; ++J) {
+                    re[J - 1] = static_cast<float>(0.0 + k * x[J]);
+                    im[J - 1] = static_cast<float>(0.0 + k * y[J]);
+                    bad = bad | !(std::fabs(re[J - 1]) <= FLT_MAX) | !(std::fabs(im[J - 1]) <= FLT_MAX);
+                }
+            } else {
+                for (int J = J0; J < J1; ++J) {
+                    re[J - 1] = static_cast<float>(re[J - 1] + k * x[J]);
+                    im[J - 1] = static_cast<float>(im[J - 1] + k * y[J]);
+                    bad = bad | !(std::fabs(re[J - 1]) <= FLT_MAX) | !(std::fabs(im[J - 1]) <= FLT_MAX);
+                }
+            }
+            if (fault) sc.fault = std::min(sc.fault, cell(I, J0));
+            if (bad)
+                for (int J = J0; J < J1; ++J)
+                    if (!std::isfinite(re[J - 1]) || !std::isfinite(im[J - 1])) {
+                        sc.nonFinite = std::min(sc.nonFinite, cell(I, J));
+                        break;
+                    }
         };
     };
 
