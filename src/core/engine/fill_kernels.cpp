@@ -91,13 +91,11 @@ template <class V>
 // The fast lanes take sine and cosine from SinCosLanes and multiply by 1/D;
 // the library lanes take std::cos and std::sin and divide, as the
 // element-by-element fill does.
-template <class T, bool kLibrary>
-[[gnu::always_inline]] inline bool FarRule(const FarIntervals& in, int begin, int end, const double* R, int K,
-                                           double k) {
+template <class T, bool kLibrary, int K>
+[[gnu::always_inline]] inline bool FarRuleOf(const FarIntervals& in, int begin, int end, const double* R, double k) {
     using V = typename T::V;
     using B = typename T::B;
     constexpr int kW = T::kW;
-    const double Kd = K;
     // The point at t along the interval: its distance D and the terms cos(kD)/D, sin(kD)/D.
     auto point = [&](double t, const V& ex, const V& ey, const V& ez, const V& fx, const V& fy, const V& fz,
                      const V& a2, V& cosTerm, V& sinTerm) {
@@ -133,8 +131,9 @@ template <class T, bool kLibrary>
         Load(ax, in.ax + i), Load(ay, in.ay + i), Load(az, in.az + i);
         Load(bx, in.bx + i), Load(by, in.by + i), Load(bz, in.bz + i);
         Load(a2, in.a2 + i), Load(scale, in.scale + i), Load(far2, in.far2 + i);
-        const V X2 = ax - R[0], Y2 = ay - R[1], Z2 = Kd * az - R[2];
-        const V V1 = bx - R[0], V2 = by - R[1], V3 = Kd * bz - R[2];
+        // K z is z itself or -z, exactly.
+        const V X2 = ax - R[0], Y2 = ay - R[1], Z2 = (K < 0 ? -az : az) - R[2];
+        const V V1 = bx - R[0], V2 = by - R[1], V3 = (K < 0 ? -bz : bz) - R[2];
         const V s2 = X2 * X2 + Y2 * Y2 + Z2 * Z2;
         const V s3 = V1 * V1 + V2 * V2 + V3 * V3;
         const B far = (B)((s2 > far2) | (s3 > far2));
@@ -151,15 +150,29 @@ template <class T, bool kLibrary>
         V c0, s0, c1, s1;
         point(kAbscissa + 0.5, ex, ey, ez, fx, fy, fz, a2, c0, s0);
         point(0.5 - kAbscissa, ex, ey, ez, fx, fy, fz, a2, c1, s1);
-        const V zero{};
-        const V T3 = (zero + c0) + c1, T4 = (zero - s0) - s1;
-        const V T1 = 0.0 + kWeight * T3, T2 = 0.0 + kWeight * T4;
-        Store(in.re + i, V(scale * (T1 + 0.0)));
-        Store(in.im + i, V(scale * T2));
+        if constexpr (kLibrary) {
+            const V zero{};
+            const V T3 = (zero + c0) + c1, T4 = (zero - s0) - s1;
+            const V T1 = 0.0 + kWeight * T3, T2 = 0.0 + kWeight * T4;
+            Store(in.re + i, V(scale * (T1 + 0.0)));
+            Store(in.im + i, V(scale * T2));
+        } else {
+            // The same values but for the sign of a zero: the weight 1/2
+            // halves exactly on either side of the product.
+            const V half = kWeight * scale;
+            Store(in.re + i, V((c0 + c1) * half));
+            Store(in.im + i, V(-((s0 + s1) * half)));
+        }
     }
     uint64_t any = 0;
     for (int l = 0; l < kW; ++l) any |= near[l];
     return any != 0;
+}
+
+template <class T, bool kLibrary>
+[[gnu::always_inline]] inline bool FarRule(const FarIntervals& in, int begin, int end, const double* R, int K,
+                                           double k) {
+    return K < 0 ? FarRuleOf<T, kLibrary, -1>(in, begin, end, R, k) : FarRuleOf<T, kLibrary, 1>(in, begin, end, R, k);
 }
 
 // `yes` where the mask is set, else `no`, lane by lane.
