@@ -151,6 +151,10 @@ struct Engine::FastFill {
     const bool library;
     const int N;
     std::vector<Pulse> pulse;  // 1..N
+    // Per pulse: its wire when it lies inside one straight wire, else 0; and
+    // the same of the pulse before it when a shift copy leads from that
+    // pulse's column into this row (index 0 holds 0 for both).
+    std::vector<int> straightWire, shiftWire;
     std::vector<Segment> segments;
     // The half segments [q, q + 1/2] and [q - 1/2, q] of every pulse (by
     // pulse), the whole segments (by segment).
@@ -170,7 +174,7 @@ struct Engine::FastFill {
     // Bytes of the tables below, for the memory check (at most two segments per pulse).
     size_t tableBytes(int threads) const {
         const size_t n = static_cast<size_t>(N + 2 * kPad), g = 2 * n;
-        const size_t shared = n * (sizeof(Pulse) + 34 * sizeof(double)) + g * (sizeof(Segment) + 9 * sizeof(double));
+        const size_t shared = n * (sizeof(Pulse) + 34 * sizeof(double) + 2 * sizeof(int)) + g * (sizeof(Segment) + 9 * sizeof(double));
         const size_t perThread = n * (16 * sizeof(double) + 1) + g * (3 * sizeof(double) + 2 * sizeof(unsigned) + 2);
         return shared + perThread * static_cast<size_t>(threads);
     }
@@ -227,6 +231,14 @@ struct Engine::FastFill {
             wireOf[j] = u.wire;
             straightOf[j] = u.straight ? 1.0 : 0.0;
         }
+        straightWire.assign(static_cast<size_t>(N) + 1, 0);
+        shiftWire.assign(static_cast<size_t>(N) + 1, 0);
+        for (int j = 1; j <= N; ++j) {
+            const Pulse& u = pulse[static_cast<size_t>(j)];
+            if (u.straight) straightWire[static_cast<size_t>(j)] = u.wire;
+            if (j >= 2 && pulse[static_cast<size_t>(j - 1)].shift)
+                shiftWire[static_cast<size_t>(j)] = straightWire[static_cast<size_t>(j - 1)];
+        }
         const int G = static_cast<int>(segments.size());
         whole.assign(G);
         for (int g = 0; g < G; ++g) {
@@ -256,17 +268,17 @@ struct Engine::FastFill {
     // Straight-wire class of a pair: 1 for two pulses inside one straight
     // wire, 2 for one such pulse with itself, else 0.
     int straightClass(int I, int J) const {
-        const Pulse& a = pulse[static_cast<size_t>(I)];
-        const Pulse& b = pulse[static_cast<size_t>(J)];
-        if (!a.straight || !b.straight || a.wire != b.wire) return 0;
+        const int w = straightWire[static_cast<size_t>(I)];
+        if (w == 0 || straightWire[static_cast<size_t>(J)] != w) return 0;
         return I == J ? 2 : 1;
     }
 
     // (I, J), I >= J, receives a copy before its row comes: from (J, I), or
     // from (J - 1, I - 1) down the wire (never from itself).
     bool copied(int I, int J) const {
-        if (J < I && straightClass(J, I) != 0) return true;
-        return J >= 2 && pulse[static_cast<size_t>(I - 1)].shift && straightClass(J - 1, I - 1) != 0;
+        const int w = straightWire[static_cast<size_t>(I)], v = shiftWire[static_cast<size_t>(I)];
+        return (J < I && w != 0 && straightWire[static_cast<size_t>(J)] == w) ||
+               (v != 0 && straightWire[static_cast<size_t>(J - 1)] == v);
     }
 
     // The one-interval integral for what the lanes leave: near intervals.
