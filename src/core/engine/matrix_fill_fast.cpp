@@ -588,16 +588,28 @@ bool Engine::fillMatrixFast(CalcLog& log) {
             candidates(a, l, h);
             if (l <= h) lo = std::min(lo, l), hi = std::max(hi, h);
         }
+        float* const re = mRe;
+        float* const im = mIm;
+        const int* const straightWire = f.straightWire.data();
+        const int* const shiftWire = f.shiftWire.data();
         for (int b0 = lo; b0 <= hi; b0 += kTile) {
             const int b1 = std::min(hi, b0 + kTile - 1);
-            for (int a = a0; a <= a1; ++a)
+            for (int a = a0; a <= a1; ++a) {
+                // As copied(a, b), with the row's part taken out of the loop.
+                const int w = straightWire[a], v = shiftWire[a];
                 for (int b = b0; b <= std::min(b1, a - 1); ++b) {
-                    if (!f.copied(a, b)) continue;
-                    const size_t from = f.straightClass(b, a) != 0 ? cell(b, a) : cell(b - 1, a - 1);
+                    size_t from;
+                    if (w != 0 && straightWire[b] == w)
+                        from = cell(b, a);
+                    else if (v != 0 && straightWire[b - 1] == v)
+                        from = cell(b - 1, a - 1);
+                    else
+                        continue;
                     const size_t to = cell(a, b);
-                    mRe[to] = mRe[from];
-                    mIm[to] = mIm[from];
+                    re[to] = re[from];
+                    im[to] = im[from];
                 }
+            }
         }
         // Copies whose real part came out exactly zero: computed after all.
         for (int a = a0; a <= a1; ++a) {
