@@ -342,9 +342,11 @@ int main(int argc, char** argv) {
                 if (p == "trial" && !small) continue;
                 if (size > kLargeModel && p != "fill" && p != "factor" && p != "cgetrf" && p != "whole") continue;
                 // One thread against all: the fill and the patterns of every model, the
-                // factorisation of the zigzag chain.
+                // factorisation of the zigzag chain, the whole calculation of the
+                // chain and of the straight wire.
+                const bool zigzag = m.name.rfind("zigzag", 0) == 0, line = m.name.rfind("line", 0) == 0;
                 if (mode == Mode::FastOne && !small && p != "fill" && p != "pattern" &&
-                    !(m.name.rfind("zigzag", 0) == 0 && (p == "factor" || p == "cgetrf" || p == "whole")))
+                    !(zigzag && (p == "factor" || p == "cgetrf")) && !((zigzag || line) && p == "whole"))
                     continue;
                 const std::string name = m.name + "/" + p + "/" + ModeName(mode);
                 auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn = fn, &m, mode](benchmark::State& st) {
