@@ -49,6 +49,8 @@ static_assert(kMC % 12 == 0 && kMinNC % 32 == 0 && kNB % 32 == 0);
 constexpr double kParallelPacking = 1.0e5;
 // Below about this many multiply-adds a product or solve stays on one thread.
 constexpr double kParallelWork = 2.0e5;
+// Columns per task of the row exchanges applied outside a panel.
+constexpr int kSwapColumns = 512;
 // A step that may hand its work to the pool (rather than run as one task on a
 // given worker).
 constexpr int kPool = -1;
@@ -65,7 +67,7 @@ public:
         if (stopped()) return kFactorStopped;
         int kb = std::min(kNB, n);
         if (int step = panel(0, kb, kPool)) return step;
-        swapRows(0, kb, kb, n);
+        swapRowsOnPool(0, kb, kb, n);
         for (int k0 = 0; k0 < n; k0 += kb) {
             kb = std::min(kNB, n - k0);
             const int next = k0 + kb, rest = n - next;
@@ -92,8 +94,8 @@ public:
                 for (int t = 0; t < tasks; ++t) body(t, 0);
             if (zeroStep) return zeroStep;
             // The panel's row exchanges on the columns outside it.
-            swapRows(next, nb, 0, next);
-            swapRows(next, nb, next + nb, n);
+            swapRowsOnPool(next, nb, 0, next);
+            swapRowsOnPool(next, nb, next + nb, n);
         }
         if (n >= 1 && re_[at(n - 1, n - 1)] == 0 && im_[at(n - 1, n - 1)] == 0) return n;
         return 0;
@@ -102,6 +104,20 @@ public:
 private:
     size_t at(int i, int j) const { return static_cast<size_t>(i) * ld_ + static_cast<size_t>(j); }
     bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+
+    // The same in blocks of columns on the pool (each column still takes the
+    // exchanges in order).
+    void swapRowsOnPool(int k0, int count, int j0, int j1) {
+        const int tasks = (j1 - j0 + kSwapColumns - 1) / kSwapColumns;
+        if (tasks > 1 && pool_.threads() > 1) {
+            pool_.forEach(tasks, [&](int task, int) {
+                const int c0 = j0 + task * kSwapColumns;
+                swapRows(k0, count, c0, std::min(j1, c0 + kSwapColumns));
+            });
+        } else {
+            swapRows(k0, count, j0, j1);
+        }
+    }
 
     // The row exchanges of steps [k0, k0 + count) on columns [j0, j1), in order.
     void swapRows(int k0, int count, int j0, int j1) {
