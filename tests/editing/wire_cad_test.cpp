@@ -50,7 +50,7 @@ protected:
         cad->Press(CadButton::Right, p.x, p.y, kModNone);
         return cad->PreparePopup(screens);
     }
-    const Wire& Slot(int i) const { return cad->copy.slots[i]; }
+    const Wire& Slot(int i) const { return cad->copy.wires[i]; }
 
     std::unique_ptr<AntennaDescription> d = std::make_unique<AntennaDescription>();
     WireCadScreens screens;

@@ -6,6 +6,7 @@
 // state and forwards gestures; everything decided here is tested without widgets.
 
 #include "app/antenna_view.h"
+#include "editing/wire_cad.h"
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "model/context.h"
@@ -228,6 +229,14 @@ public:
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
+
+    // ------------------------------------------------------------ editors
+    // What the editors keep while the program runs: the graphical wire
+    // editor's remembered screens, and the element editor's proportional
+    // switch "Изменять все координаты в одной пропорции " (read by the
+    // optimisation setup too).
+    WireCadScreens wireCadScreens;
+    bool eleWidthAll = false;
 
     // ------------------------------------------------------------ antenna view
     AntennaViewState antennaView;

@@ -72,7 +72,7 @@ void CadCopy::Load(const AntennaDescription& d) {
     *this = CadCopy();
     slotCount = std::clamp(d.wireCount, 0, kMaxWires);
     for (int i = 0; i < slotCount; ++i) {
-        slots[i] = d.wires[i];
+        wires[i] = d.wires[i];
         inUse[i] = true;
     }
 }
@@ -83,7 +83,7 @@ int CadCopy::WriteBack(AntennaDescription& d) const {
     for (int i = 0; i < slotCount; ++i) {
         if (!inUse[i]) continue;
         if (i == selected) index = n;
-        d.wires[n++] = slots[i];
+        d.wires[n++] = wires[i];
     }
     // Rows beyond the new count never come back with stale values.
     for (int i = n; i < before; ++i) d.wires[i] = Wire{};
@@ -113,7 +113,7 @@ bool CadCopy::IdenticalExists(const Wire& w) const {
     const Vec3 a = End1(w), b = End2(w);
     for (int i = 0; i < slotCount; ++i) {
         if (!inUse[i]) continue;
-        const Vec3 p = End1(slots[i]), q = End2(slots[i]);
+        const Vec3 p = End1(wires[i]), q = End2(wires[i]);
         if ((p == a && q == b) || (p == b && q == a)) return true;
     }
     return false;
@@ -121,33 +121,33 @@ bool CadCopy::IdenticalExists(const Wire& w) const {
 
 bool CadCopy::EndJoined(int i, const Vec3& p) const {
     for (int k = 0; k < slotCount; ++k)
-        if (k != i && inUse[k] && (End1(slots[k]) == p || End2(slots[k]) == p)) return true;
+        if (k != i && inUse[k] && (End1(wires[k]) == p || End2(wires[k]) == p)) return true;
     return false;
 }
 
 void CadCopy::MarkJoined(int i) {
     if (i < 0 || i >= slotCount) return;
-    const Vec3 a = End1(slots[i]), b = End2(slots[i]);
+    const Vec3 a = End1(wires[i]), b = End2(wires[i]);
     bool any = false;
     for (int k = 0; k < slotCount; ++k) {
         if (k == i || !inUse[k]) continue;
-        const Vec3 p = End1(slots[k]), q = End2(slots[k]);
+        const Vec3 p = End1(wires[k]), q = End2(wires[k]);
         if (p == a || p == b || q == a || q == b) {
-            slots[k].Seg = -1;
+            wires[k].Seg = -1;
             any = true;
         }
     }
-    slots[i].Seg = any ? -1 : 0;
+    wires[i].Seg = any ? -1 : 0;
 }
 
 void CadCopy::MoveEnds(const Vec3& from, const Vec3& to) {
-    MoveCoincidentEnds(std::span<Wire>(slots.data(), slotCount), from, to);
+    MoveCoincidentEnds(std::span<Wire>(wires.data(), slotCount), from, to);
 }
 
 bool CadCopy::operator==(const CadCopy& o) const {
     if (slotCount != o.slotCount || selected != o.selected || inUse != o.inUse) return false;
     for (int i = 0; i < kMaxWires; ++i)
-        if (!SameWire(slots[i], o.slots[i])) return false;
+        if (!SameWire(wires[i], o.wires[i])) return false;
     return true;
 }
 
@@ -160,10 +160,10 @@ void MoveBothEnds(CadCopy& c, const Vec3& from1, const Vec3& to1, const Vec3& fr
     const CadCopy before = c;
     for (const auto& [from, to] : {std::pair{from1, to1}, std::pair{from2, to2}}) {
         for (int k = 0; k < c.slotCount; ++k) {
-            if (End1(before.slots[k]) == from)
-                SetEnd1(c.slots[k], to);
-            else if (End2(before.slots[k]) == from)
-                SetEnd2(c.slots[k], to);
+            if (End1(before.wires[k]) == from)
+                SetEnd1(c.wires[k], to);
+            else if (End2(before.wires[k]) == from)
+                SetEnd2(c.wires[k], to);
         }
     }
 }
@@ -213,6 +213,7 @@ void WireCad::ResetScroll() {
     bh = oh;
     bv = ov;
     u = 25 / scale();
+    ++scrollGeneration;
 }
 
 // ====================================================================== working-copy helpers
@@ -227,7 +228,7 @@ double WireCad::CommonDepth(int axis) const {
     double common = 0;
     for (int i = 0; i < copy.slotCount; ++i) {
         if (!Visible(i)) continue;
-        const Wire& w = copy.slots[i];
+        const Wire& w = copy.wires[i];
         const double a = End1(w)[axis], b = End2(w)[axis];
         if (a != b) return 0;
         if (first) {
@@ -260,8 +261,8 @@ int WireCad::WireUnder(ViewPixel p) const {
     for (int i = 0; i < copy.slotCount; ++i) {
         if (!Visible(i)) continue;
         ScreenWire s;
-        view.toScreen(ViewOf(End1(copy.slots[i])), s.x1, s.y1);
-        view.toScreen(ViewOf(End2(copy.slots[i])), s.x2, s.y2);
+        view.toScreen(ViewOf(End1(copy.wires[i])), s.x1, s.y1);
+        view.toScreen(ViewOf(End2(copy.wires[i])), s.x2, s.y2);
         wires.push_back(s);
         slotOf.push_back(i);
     }
@@ -271,7 +272,7 @@ int WireCad::WireUnder(ViewPixel p) const {
 
 int WireCad::SelectAt(ViewPixel p) {
     copy.selected = WireUnder(p);
-    if (copy.selected >= 0) pending = copy.slots[copy.selected];
+    if (copy.selected >= 0) pending = copy.wires[copy.selected];
     return kCadPicture | kCadLabels;
 }
 
@@ -280,7 +281,7 @@ bool WireCad::NearestEnd(ViewPixel p, Vec3& end) const {
     long long best = 0;
     for (int i = 0; i < copy.slotCount; ++i) {
         if (!Visible(i)) continue;
-        for (const Vec3& e : {End1(copy.slots[i]), End2(copy.slots[i])}) {
+        for (const Vec3& e : {End1(copy.wires[i]), End2(copy.wires[i])}) {
             const ViewPixel q = PixelOf(e);
             const long long dx = q.x - p.x, dy = q.y - p.y;
             const long long d = dx * dx + dy * dy;
@@ -326,7 +327,7 @@ void WireCad::Open(const AntennaDescription& d, int wire, const WireCadScreens& 
     AutoStep(true);
     RecallScreen(screens.records[WireCadScreens::kClosing]);
     if (wire >= 0 && wire < copy.slotCount) copy.selected = wire;
-    if (SelectedValid()) pending = copy.slots[copy.selected];
+    if (SelectedValid()) pending = copy.wires[copy.selected];
 }
 
 bool WireCad::Close(bool accepted, AntennaDescription& d, int& wire, WireCadScreens& screens) const {
@@ -358,15 +359,15 @@ int WireCad::Press(CadButton b, int x, int y, int modifiers) {
     if (planePage()) {
         if (mode == kModeEdit) {
             if (SelectedValid()) {
-                const int code = HitCode(press, copy.slots[copy.selected]);
+                const int code = HitCode(press, copy.wires[copy.selected]);
                 if (code >= 1) {
-                    dragStart = pending = copy.slots[copy.selected];
+                    dragStart = pending = copy.wires[copy.selected];
                     dragCode = code;
                 }
             }
             return r;
         }
-        pending = copy.slots[0];
+        pending = copy.wires[0];
         if (pending.R == 0) pending.R = kNewWireRadius;
         Vec3 p{0, 0, 0};
         p[DepthAxis()] = CommonDepth(DepthAxis());
@@ -379,16 +380,16 @@ int WireCad::Press(CadButton b, int x, int y, int modifiers) {
     }
     if (copy.slotCount < 2) return r;
     if (mode == kModeEdit && SelectedValid()) {
-        const int code = HitCode(press, copy.slots[copy.selected]);
+        const int code = HitCode(press, copy.wires[copy.selected]);
         if (code == 1 || code == 2) {
-            dragStart = pending = copy.slots[copy.selected];
+            dragStart = pending = copy.wires[copy.selected];
             dragCode = end3D = code;
         }
     } else if (mode == kModeLine) {
         const int i = WireUnder(press);
-        const int code = i >= 0 ? HitCode(press, copy.slots[i]) : 0;
+        const int code = i >= 0 ? HitCode(press, copy.wires[i]) : 0;
         if (code == 1 || code == 2) {
-            pending = copy.slots[i];
+            pending = copy.wires[i];
             const Vec3 end = code == 1 ? End1(pending) : End2(pending);
             SetEnd1(pending, end);
             SetEnd2(pending, end);
@@ -489,7 +490,7 @@ int WireCad::PlaneRelease() {
     }
     SetEnd1(pending, a);
     SetEnd2(pending, b);
-    copy.slots[sel] = pending;
+    copy.wires[sel] = pending;
     return kCadPicture | kCadLabels;
 }
 
@@ -503,7 +504,7 @@ int WireCad::DrawRelease() {
     SetEnd2(pending, b);
     auto store = [this](const Wire& w) {
         const int k = copy.NewSlot();
-        copy.slots[k] = w;
+        copy.wires[k] = w;
         visible[k] = true;
         copy.MarkJoined(k);
         return k;
@@ -537,7 +538,7 @@ int WireCad::DrawRelease() {
         SetEnd2(w, q);
         copy.selected = store(w);
     }
-    pending = copy.slots[copy.selected];
+    pending = copy.wires[copy.selected];
     return kCadPicture | kCadLabels;
 }
 
@@ -551,7 +552,7 @@ int WireCad::Release3D() {
         SaveUndo();
         w.Seg = -1;
         const int k = copy.NewSlot();
-        copy.slots[k] = w;
+        copy.wires[k] = w;
         visible[k] = true;
         copy.MarkJoined(k);
         copy.selected = k;
@@ -567,9 +568,9 @@ int WireCad::Release3D() {
     if (End1(w) == End2(w) || copy.IdenticalExists(w)) return kCadPicture;
     SaveUndo();
     copy.MoveEnds(old, end);
-    copy.slots[copy.selected] = w;
+    copy.wires[copy.selected] = w;
     copy.MarkJoined(copy.selected);
-    pending = copy.slots[copy.selected];
+    pending = copy.wires[copy.selected];
     return kCadPicture | kCadLabels;
 }
 
@@ -595,7 +596,7 @@ int WireCad::Release(CadButton b, int x, int y) {
     dragCode = 0;
     drawing = false;
     end3D = 0;
-    if (SelectedValid()) pending = copy.slots[copy.selected];
+    if (SelectedValid()) pending = copy.wires[copy.selected];
     return r;
 }
 
@@ -604,7 +605,7 @@ CadCursor WireCad::CursorAt(int x, int y) const {
     if (planePage()) {
         if (mode != kModeEdit) return CadCursor::Cross;
         if (!SelectedValid()) return CadCursor::Arrow;
-        const int code = HitCode(p, copy.slots[copy.selected]);
+        const int code = HitCode(p, copy.wires[copy.selected]);
         return code == 1 || code == 2 ? CadCursor::Cross : code == 3 ? CadCursor::Drag : CadCursor::Arrow;
     }
     int wire = -1;
@@ -613,7 +614,7 @@ CadCursor WireCad::CursorAt(int x, int y) const {
     else if (mode == kModeLine)
         wire = WireUnder(p);
     if (wire < 0) return CadCursor::Arrow;
-    const int code = HitCode(p, copy.slots[wire]);
+    const int code = HitCode(p, copy.wires[wire]);
     return code == 1 || code == 2 ? CadCursor::Cross : CadCursor::Arrow;
 }
 
@@ -701,7 +702,7 @@ void WireCad::RecomputeVisible() {
         return;
     }
     if (!SelectedValid()) return;
-    const Wire& sel = copy.slots[copy.selected];
+    const Wire& sel = copy.wires[copy.selected];
     if (filter == kFilterPlane) {
         int axis = -1;
         if (planePage()) {
@@ -712,8 +713,8 @@ void WireCad::RecomputeVisible() {
             if (axis < 0) return;
         }
         for (int i = 0; i < copy.slotCount; ++i)
-            if (copy.inUse[i] && End1(copy.slots[i])[axis] == End1(sel)[axis] &&
-                End2(copy.slots[i])[axis] == End2(sel)[axis])
+            if (copy.inUse[i] && End1(copy.wires[i])[axis] == End1(sel)[axis] &&
+                End2(copy.wires[i])[axis] == End2(sel)[axis])
                 visible[i] = true;
         return;
     }
@@ -724,7 +725,7 @@ void WireCad::RecomputeVisible() {
         points.pop_back();
         for (int i = 0; i < copy.slotCount; ++i) {
             if (!copy.inUse[i] || visible[i]) continue;
-            const Wire& w = copy.slots[i];
+            const Wire& w = copy.wires[i];
             if (End1(w) == p) {
                 visible[i] = true;
                 points.push_back(End2(w));
@@ -742,7 +743,7 @@ int WireCad::FitView() {
     for (int i = 0; i < copy.slotCount; ++i) {
         if (!Visible(i)) continue;
         any = true;
-        for (const Vec3& p : {End1(copy.slots[i]), End2(copy.slots[i])}) {
+        for (const Vec3& p : {End1(copy.wires[i]), End2(copy.wires[i])}) {
             const ViewUV uv = ViewOf(p);
             hmin = std::min(hmin, uv.u);
             hmax = std::max(hmax, uv.u);
@@ -851,10 +852,10 @@ int WireCad::Resize(int w, int h) {
 
 CadMenuState WireCad::PreparePopup(const WireCadScreens& screens) {
     CadMenuState m;
-    rightHit = SelectedValid() ? HitCode(pointer, copy.slots[copy.selected]) : 0;
+    rightHit = SelectedValid() ? HitCode(pointer, copy.wires[copy.selected]) : 0;
     m.wireItem = rightHit >= 1;
     if (rightHit == 1 || rightHit == 2) {
-        const Wire& w = copy.slots[copy.selected];
+        const Wire& w = copy.wires[copy.selected];
         const bool joined = copy.EndJoined(copy.selected, rightHit == 1 ? End1(w) : End2(w));
         m.connect = !joined;
         m.disconnect = joined;
@@ -914,7 +915,7 @@ int WireCad::RecallScreen(const ScreenRecord& r) {
     filter = std::clamp(r.filter, 0, 2);
     filterText = kCadFilterItems[filter];
     RecomputeVisible();
-    if (SelectedValid()) pending = copy.slots[copy.selected];
+    if (SelectedValid()) pending = copy.wires[copy.selected];
     ResetScroll();
     return kCadAll;
 }
@@ -930,7 +931,7 @@ int WireCad::Delete() {
 int WireCad::Reverse() {
     if (!SelectedValid()) return kCadNone;
     SaveUndo();
-    Wire& w = copy.slots[copy.selected];
+    Wire& w = copy.wires[copy.selected];
     const Vec3 a = End1(w);
     SetEnd1(w, End2(w));
     SetEnd2(w, a);
@@ -941,7 +942,7 @@ int WireCad::Reverse() {
 int WireCad::CentreWire() {
     if (!SelectedValid() || !planePage()) return kCadNone;
     SaveUndo();
-    Wire& w = copy.slots[copy.selected];
+    Wire& w = copy.wires[copy.selected];
     const Vec3 a = End1(w), b = End2(w);
     const int h = HAxis(), v = VAxis();
     const int axis = std::fabs(b[h] - a[h]) > std::fabs(b[v] - a[v]) ? h : v;
@@ -959,7 +960,7 @@ int WireCad::CentreWire() {
 int WireCad::Connect() {
     if (!SelectedValid() || (rightHit != 1 && rightHit != 2)) return kCadNone;
     const int sel = copy.selected;
-    const Wire& w = copy.slots[sel];
+    const Wire& w = copy.wires[sel];
     const Vec3 moving = rightHit == 2 ? End2(w) : End1(w);
     const Vec3 fixed = rightHit == 2 ? End1(w) : End2(w);
     int found = -1;
@@ -967,7 +968,7 @@ int WireCad::Connect() {
     double best = 0;
     for (int i = 0; i < copy.slotCount; ++i) {
         if (i == sel || !Visible(i)) continue;
-        for (const Vec3& c : {End1(copy.slots[i]), End2(copy.slots[i])}) {
+        for (const Vec3& c : {End1(copy.wires[i]), End2(copy.wires[i])}) {
             if (c == fixed) continue;
             Wire t{};
             SetEnd1(t, c);
@@ -984,7 +985,7 @@ int WireCad::Connect() {
     }
     if (found < 0) return kCadNone;
     SaveUndo();
-    Wire& s = copy.slots[sel];
+    Wire& s = copy.wires[sel];
     if (rightHit == 2)
         SetEnd2(s, target);
     else
@@ -997,7 +998,7 @@ int WireCad::Connect() {
 int WireCad::Disconnect() {
     if (!SelectedValid() || (rightHit != 1 && rightHit != 2)) return kCadNone;
     SaveUndo();
-    Wire& w = copy.slots[copy.selected];
+    Wire& w = copy.wires[copy.selected];
     Vec3 self = rightHit == 1 ? End1(w) : End2(w);
     const Vec3 other = rightHit == 1 ? End2(w) : End1(w);
     for (int a = 0; a < 3; ++a)
@@ -1015,29 +1016,29 @@ int WireCad::Split(int n) {
     if (!SelectedValid() || n < 2 || copy.slotCount >= kMaxWires || copy.FreeSlots() < n - 1) return kCadNone;
     SaveUndo();
     const int sel = copy.selected;
-    const Wire w = copy.slots[sel];
+    const Wire w = copy.wires[sel];
     const Vec3 a = End1(w), b = End2(w);
     const Vec3 delta = {(b[0] - a[0]) / n, (b[1] - a[1]) / n, (b[2] - a[2]) / n};
     Vec3 at = Add(a, delta);
-    SetEnd2(copy.slots[sel], at);
+    SetEnd2(copy.wires[sel], at);
     for (int k = 2; k <= n; ++k) {
         Wire part = w;
         SetEnd1(part, at);
         at = k < n ? Add(at, delta) : b;
         SetEnd2(part, at);
         const int slot = copy.NewSlot();
-        copy.slots[slot] = part;
+        copy.wires[slot] = part;
         visible[slot] = true;
         copy.MarkJoined(slot);
     }
-    pending = copy.slots[sel];
+    pending = copy.wires[sel];
     return kCadPicture | kCadLabels;
 }
 
 int WireCad::Undo() {
     if (!undoValid) return kCadNone;
     std::swap(copy, undo);
-    if (SelectedValid()) pending = copy.slots[copy.selected];
+    if (SelectedValid()) pending = copy.wires[copy.selected];
     return kCadPicture | kCadLabels;
 }
 
@@ -1048,7 +1049,7 @@ int WireCad::GridOriginZero() {
 
 int WireCad::GridOriginAtEnd() {
     if (!planePage() || !SelectedValid()) return kCadNone;
-    const Wire& w = copy.slots[copy.selected];
+    const Wire& w = copy.wires[copy.selected];
     const ViewUV uv = ViewOf(rightHit == 2 ? End2(w) : End1(w));
     gh = uv.u;
     gv = uv.v;
@@ -1058,7 +1059,7 @@ int WireCad::GridOriginAtEnd() {
 void WireCad::SingleWireEdited(const CadCopy& before) {
     undo = before;
     undoValid = true;
-    if (SelectedValid()) pending = copy.slots[copy.selected];
+    if (SelectedValid()) pending = copy.wires[copy.selected];
 }
 
 }  // namespace kavro

@@ -24,7 +24,7 @@ namespace kavro {
 // The wire table as the editor works on it. A deleted wire keeps its slot with
 // `inUse` cleared; the slots are compacted only when the copy is written back.
 struct CadCopy {
-    std::array<Wire, kMaxWires> slots{};
+    std::array<Wire, kMaxWires> wires{};
     std::array<bool, kMaxWires> inUse{};
     int slotCount = 0;  // slots used so far; from here on the slots hold no wire
     int selected = -1;  // selected slot, -1 none
@@ -134,6 +134,7 @@ public:
     double oh = 0, ov = 0;           // offsets in metres, shared by the four views
     int width = 0, height = 0;       // the paint box
     double bh = 0, bv = 0, u = 1;    // scroll bases and unit
+    int scrollGeneration = 0;        // grows whenever the scroll bars go back to the middle
     int turnDeg = 225, tiltDeg = -30;
     bool ant3D = true;               // the program-wide 3D flag
     double step = 0.5, gh = 0, gv = 0;

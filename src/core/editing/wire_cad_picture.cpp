@@ -61,7 +61,7 @@ std::string WireCad::CursorText() const {
 std::string WireCad::WireText() const {
     if (!copy.valid(copy.selected)) return "";
     const bool draws = mode != kModeEdit && buttonHeld && drawing;
-    const Wire& w = draws || dragCode >= 11 ? pending : copy.slots[copy.selected];
+    const Wire& w = draws || dragCode >= 11 ? pending : copy.wires[copy.selected];
     const int number = draws ? copy.slotCount + 1 : copy.selected + 1;
     const double dx = w.X2 - w.X1, dy = w.Y2 - w.Y1, dz = w.Z2 - w.Z1;
     std::string text = FormatMessage("Wire No.%d\n", number);
@@ -161,7 +161,7 @@ AntennaPicture WireCad::Picture(const CadTextMetrics& metrics) const {
     // The visible wires, clipped to the box and 100 pixels around it.
     for (int i = 0; i < copy.slotCount; ++i) {
         if (!Visible(i)) continue;
-        const Wire& w = copy.slots[i];
+        const Wire& w = copy.wires[i];
         double x1, y1, x2, y2;
         view.toScreen(ViewOf(End1(w)), x1, y1);
         view.toScreen(ViewOf(End2(w)), x2, y2);
@@ -174,7 +174,7 @@ AntennaPicture WireCad::Picture(const CadTextMetrics& metrics) const {
     if (!quick) {
         for (int i = 0; i < copy.slotCount; ++i) {
             if (!Visible(i)) continue;
-            for (const Vec3& e : {End1(copy.slots[i]), End2(copy.slots[i])}) {
+            for (const Vec3& e : {End1(copy.wires[i]), End2(copy.wires[i])}) {
                 double fx, fy;
                 view.toScreen(ViewOf(e), fx, fy);
                 const ViewPixel p{Held(fx, kMarkerLimit), Held(fy, kMarkerLimit)};

@@ -3,6 +3,7 @@
 // calculator and the web page.
 
 #include "app/help_texts.h"
+#include "editing/editor_commands.h"
 #include "engine/export_commands.h"
 #include "widgets/controls.h"
 #include "main/geometry_page.h"
@@ -91,6 +92,7 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::K39, [&d] { d.ReturnFromTempConditions(); });
     c.Handle(Command::K36, [&d] { d.ReturnToPreOptimisation(); });
     c.Handle(Command::K30, [&d] { d.EditAntennaText(); });
+    HandleEditorCommands(*this, c);
 
     serviceMenu_ = bar->addMenu(QStringLiteral("&Сервис "));
     c.Add(serviceMenu_, Command::KC1, "&Сравнить");
