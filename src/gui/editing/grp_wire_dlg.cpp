@@ -275,10 +275,9 @@ void TGrpWireDlg::BuildPopupMenu() {
         connect(a, &QAction::triggered, this, std::move(action));
         return a;
     };
-    auto submenu = [this](const char* name, const char* caption, const char* shortcut = nullptr) {
+    auto submenu = [this](const char* name, const char* caption) {
         QMenu* m = PopupMenu->addMenu(QString::fromUtf8(caption));
         m->menuAction()->setObjectName(name);
-        if (shortcut) m->menuAction()->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
         return m;
     };
     ElementEditor& e = editor_;
@@ -315,13 +314,25 @@ void TGrpWireDlg::BuildPopupMenu() {
         ->setToolTip(QStringLiteral("Поиск и замена ещё не подключены"));
     add(PopupMenu, "K6", "Установки комбинированного провода", nullptr, [] {})
         ->setToolTip(QStringLiteral("Таблица комбинированных проводов ещё не подключена"));
-    QMenu* shapes = submenu("K1", "Изменить форму элемента", "Ctrl+A");
+    QMenu* shapes = submenu("K1", "Изменить форму элемента");
     for (const ShapeItem& s : kShapeItems) {
         const int shape = s.shape;
         add(shapes, s.name, s.caption, nullptr, [this, &e, shape] {
             if (e.ChangeShape(e.currentRow, shape)) Changed();
         });
     }
+    // Ctrl+A opens the shapes at the current cell, in this window only.
+    auto* shapeKey = new QAction(this);
+    shapeKey->setObjectName("K1Key");
+    shapeKey->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    shapeKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(shapeKey);
+    connect(shapeKey, &QAction::triggered, this, [this, shapes] {
+        UpdateMenu();
+        if (!item("K1")->isEnabled()) return;
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        shapes->popup(grid->viewport()->mapToGlobal(cell.bottomLeft()));
+    });
 }
 
 // ====================================================================== state
