@@ -134,6 +134,22 @@ TEST_F(ElementEditorTest, TypedCells) {
     EXPECT_FALSE(ed.SetCell(1, 6, "3"));
 }
 
+TEST_F(ElementEditorTest, AFullListOffersNoNextRow) {
+    for (int k = 0; k < 255; ++k) AddWire({double(k), -1, 0}, {double(k), 1, 0});
+    ed.Open(*d);
+    ASSERT_EQ(ed.list.count, 255);
+    EXPECT_EQ(ed.Cell(256, 0), "След");
+    ASSERT_TRUE(ed.SetCell(256, 3, "3"));
+    EXPECT_EQ(ed.list.count, kMaxElements);
+    EXPECT_EQ(ed.rows(), kMaxElements + 1);
+    EXPECT_EQ(ed.Cell(257, 0), "");
+    EXPECT_FALSE(ed.SetCell(257, 3, "3"));
+    ed.currentRow = 3;
+    EXPECT_FALSE(ed.Menu(true).insertElement);
+    EXPECT_FALSE(ed.InsertRow(3));
+    EXPECT_FALSE(ed.ChangeShape(257, kShapeVSquare));
+}
+
 TEST_F(ElementEditorTest, CommandsRoundingAndFindReplace) {
     AddWire({-1, -5, 0}, {-1, 5, 0}, 0.0000004);
     AddWire({0, -5, 0}, {0, 5, 0}, 0.0000004);

@@ -70,8 +70,9 @@ public:
     void OpenPicking(AntennaDescription& d, int object, int param);
 
     // ---------------------------------------------------------------- the table
-    int rows() const { return list.count + 2; }   // header, elements, "След"
-    bool nextRow(int row) const { return row == list.count + 1; }
+    // Header, elements and the "След" row, which a full list does not offer.
+    int rows() const { return list.count + (list.count < kMaxElements ? 2 : 1); }
+    bool nextRow(int row) const { return row == list.count + 1 && list.count < kMaxElements; }
     std::string Header(int col) const;
     std::string Cell(int row, int col) const;
     // The reference element's interval cell is drawn in red.

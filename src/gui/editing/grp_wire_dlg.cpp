@@ -128,8 +128,10 @@ void TGrpWireDlg::BuildControls() {
     source.cell = [&e](int r, int c) { return e.Cell(r, c); };
     if (!e.picking)
         source.setCell = [this, &e](int r, int c, const std::string& t) {
+            const int before = e.changed;
             const bool taken = e.SetCell(r, c, t);
-            if (taken) QTimer::singleShot(0, this, &TGrpWireDlg::Changed);
+            // A new element from the "След" row counts even when its value was refused.
+            if (taken || e.changed != before) QTimer::singleShot(0, this, &TGrpWireDlg::Changed);
             return taken;
         };
     source.red = [&e](int r, int c) { return e.RedCell(r, c); };
