@@ -64,7 +64,6 @@ const char* ModeName(Mode m) { return m == Mode::Fast ? "fast" : m == Mode::Fast
 struct Setup {
     Engine engine;
     CalcLog log;
-    RecordingPlatform platform;
     std::unique_ptr<AntennaDescription> copy;
     std::unique_ptr<CRes> result = std::make_unique<CRes>();
     const Model& model;
@@ -78,7 +77,7 @@ struct Setup {
     }
     void segment() {
         copy = std::make_unique<AntennaDescription>(*model.d);
-        if (!engine.segment(*copy, model.g, log, platform)) {
+        if (!engine.segment(*copy, model.g, log).ok()) {
             std::fprintf(stderr, "segmentation of %s failed\n", model.name.c_str());
             std::exit(1);
         }

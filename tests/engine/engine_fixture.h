@@ -1,8 +1,9 @@
 #pragma once
 // Small antennas for the engine tests: a description, ground settings, a log,
-// a recording platform and an engine.
+// a recording platform, an engine and its probe.
 
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "model/antenna.h"
 #include "model/context.h"
 #include "model/platform.h"
@@ -20,6 +21,7 @@ struct EngineFixture {
     CalcLog log;
     RecordingPlatform platform;
     Engine engine;
+    EngineProbe probe{engine};
     CRes result;
 
     // 299.8 MHz: a wavelength of exactly 1 m.
@@ -58,7 +60,12 @@ struct EngineFixture {
         g.height = height;
     }
 
-    bool Segment() { return engine.segment(*d, g, log, platform); }
+    // Segments, showing the information boxes on the recording platform.
+    bool Segment() {
+        const SegmentOutcome outcome = engine.segment(*d, g, log);
+        ShowSegmentBoxes(outcome, platform);
+        return outcome.ok();
+    }
     bool Run() {
         if (!Segment()) return false;
         result.newRow(g);

@@ -4,6 +4,8 @@
 #include "../../bench/bench_models.h"
 #include "engine_fixture.h"
 
+#include "engine/dense_lu.h"
+#include "engine/factor_kernels.h"
 #include "model/antenna_file.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +78,6 @@ struct Calc {
     std::unique_ptr<AntennaDescription> d;
     GroundSettings g;
     CalcLog log;
-    RecordingPlatform platform;
     Engine engine;
     CRes result;
 
@@ -85,7 +86,7 @@ struct Calc {
         engine.setThreads(threads);
         engine.setReference(reference);
     }
-    bool Segment() { return engine.segment(*d, g, log, platform); }
+    bool Segment() { return engine.segment(*d, g, log).ok(); }
     bool Run(bool fast = false) {
         if (!Segment()) return false;
         result.newRow(g);
@@ -124,7 +125,7 @@ TEST(FastFill, ReproducesTheLiteralFillBitForBit) {
     for (const Model& m : FillModels()) {
         for (int threads : {1, 3}) {
             Calc literal(m, 1, true), fast(m, threads, false);
-            fast.engine.setLibraryTrig(true);
+            EngineProbe(fast.engine).setLibraryTrig(true);
             ASSERT_TRUE(literal.Segment() && fast.Segment()) << m.name;
             ASSERT_TRUE(literal.engine.fill(literal.log)) << m.name << literal.engine.failure();
             ASSERT_TRUE(fast.engine.fill(fast.log)) << m.name << fast.engine.failure();
@@ -230,7 +231,9 @@ struct Factored {
     std::vector<double> xr, xi;  // solution for a fixed right-hand side
 };
 
-Factored Factor(const Matrix& a, int threads) {  // threads 0: the literal FactorMatrix
+// threads 0: the literal FactorMatrix; else the blocked one with `kernels`,
+// or the widest set the processor runs.
+Factored Factor(const Matrix& a, int threads, const DenseKernels* kernels = nullptr) {
     Factored f;
     f.re = a.re;
     f.im = a.im;
@@ -239,7 +242,8 @@ Factored Factor(const Matrix& a, int threads) {  // threads 0: the literal Facto
         f.step = FactorMatrix(f.re.data(), f.im.data(), a.n, f.pivots.data());
     } else {
         WorkerPool pool(threads);
-        f.step = FactorMatrixBlocked(f.re.data(), f.im.data(), a.n, f.pivots.data(), pool);
+        f.step = kernels ? FactorMatrixBlocked(f.re.data(), f.im.data(), a.n, f.pivots.data(), pool, *kernels)
+                         : FactorMatrixBlocked(f.re.data(), f.im.data(), a.n, f.pivots.data(), pool);
     }
     f.xr.assign(static_cast<size_t>(a.n) + 1, 0);
     f.xi.assign(static_cast<size_t>(a.n) + 1, 0);
@@ -277,6 +281,31 @@ TEST(BlockedFactor, SameFactorsForAnyThreadCount) {
             const Factored many = Factor(a, threads);
             EXPECT_EQ(one.pivots, many.pivots) << n;
             EXPECT_TRUE(SameBits(one.re, many.re) && SameBits(one.im, many.im)) << n << " " << threads;
+        }
+    }
+}
+
+TEST(BlockedFactor, EveryKernelSetOfTheProcessorSolvesAndIgnoresTheThreadCount) {
+    // The factorisation uses the widest set; the others must hold too, for
+    // the processors that only run them.
+    const std::vector<const DenseKernels*> sets = AvailableDenseKernels();
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(&BestDenseKernels(), sets.front());
+    EXPECT_STREQ(sets.back()->name, "plain");
+    for (const DenseKernels* k : sets) {
+        for (int n : {17, 129, 300}) {
+            const Matrix a(n, 5 + n, 0.6 * std::sqrt(n));
+            const Factored literal = Factor(a, 0), one = Factor(a, 1, k), many = Factor(a, 3, k);
+            ASSERT_EQ(one.step, 0) << k->name << " " << n;
+            EXPECT_EQ(literal.pivots, one.pivots) << k->name << " " << n;
+            EXPECT_TRUE(one.pivots == many.pivots && SameBits(one.re, many.re) && SameBits(one.im, many.im))
+                << k->name << " " << n;
+            double diff = 0, size = 0;
+            for (int i = 1; i <= n; ++i) {
+                diff = std::max(diff, std::hypot(literal.xr[i] - one.xr[i], literal.xi[i] - one.xi[i]));
+                size = std::max(size, std::hypot(literal.xr[i], literal.xi[i]));
+            }
+            EXPECT_LE(diff, 1e-5 * size) << k->name << " " << n;
         }
     }
 }

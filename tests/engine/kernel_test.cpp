@@ -44,10 +44,10 @@ TEST(Kernel, QuadratureOrderFollowsDistance) {
         {30, 2, PsiPath::Quadrature},
     };
     for (const auto& c : cases) {
-        f.engine.setPulses(1, c.j);
-        Psi p = f.engine.psiVector(f.Point(1), f.Point(c.j), f.Point(c.j) + 0.5, 1, 1);
-        EXPECT_EQ(f.engine.lastKernelPoints(), c.points) << c.j;
-        EXPECT_EQ(f.engine.lastPsiPath(), c.path) << c.j;
+        f.probe.setPulses(1, c.j);
+        Psi p = f.probe.psiVector(f.Point(1), f.Point(c.j), f.Point(c.j) + 0.5, 1, 1);
+        EXPECT_EQ(f.probe.lastKernelPoints(), c.points) << c.j;
+        EXPECT_EQ(f.probe.lastPsiPath(), c.path) << c.j;
         EXPECT_TRUE(std::isfinite(p.re) && std::isfinite(p.im));
     }
 }
@@ -55,8 +55,8 @@ TEST(Kernel, QuadratureOrderFollowsDistance) {
 TEST(Kernel, FarIntervalApproachesPointSource) {
     // Far away, psi over a half segment is about (S/2) exp(-jkR)/R.
     StraightWire f(0.001);
-    f.engine.setPulses(1, 30);
-    Psi p = f.engine.psiVector(f.Point(1), f.Point(30), f.Point(30) + 0.5, 1, 1);
+    f.probe.setPulses(1, 30);
+    Psi p = f.probe.psiVector(f.Point(1), f.Point(30), f.Point(30) + 0.5, 1, 1);
     const double k = 2 * std::acos(-1.0), S = 0.025, R = 29.25 * S;
     EXPECT_NEAR(p.re, S / 2 * std::cos(k * R) / R, 1e-5);
     EXPECT_NEAR(p.im, -S / 2 * std::sin(k * R) / R, 1e-5);
@@ -76,11 +76,11 @@ TEST(Kernel, SelfTermShortcutsAndTheirRadiusTests) {
     for (const auto& c : cases) {
         StraightWire f(c.radius);
         const double P = f.Point(5);
-        f.engine.setPulses(5, 5);
-        Psi s = f.engine.psiScalar(P + 0.5, P, P + 1, 1, 1);
-        EXPECT_EQ(f.engine.lastPsiPath(), c.scalar) << c.radius;
-        Psi v = f.engine.psiVector(P, P, P + 0.5, 1, 1);
-        EXPECT_EQ(f.engine.lastPsiPath(), c.vector) << c.radius;
+        f.probe.setPulses(5, 5);
+        Psi s = f.probe.psiScalar(P + 0.5, P, P + 1, 1, 1);
+        EXPECT_EQ(f.probe.lastPsiPath(), c.scalar) << c.radius;
+        Psi v = f.probe.psiVector(P, P, P + 0.5, 1, 1);
+        EXPECT_EQ(f.probe.lastPsiPath(), c.vector) << c.radius;
         if (c.radius <= 1e-4) {
             const double S = 0.025, k = 2 * std::acos(-1.0);
             EXPECT_DOUBLE_EQ(s.re, 2 * std::log(S / c.radius));
@@ -95,18 +95,18 @@ TEST(Kernel, ImagesNeverTakeTheSelfTermShortcuts) {
     for (double z : {0.5, 0.004}) {
         StraightWire f(0.5e-4, z);
         const double P = f.Point(5);
-        f.engine.setPulses(5, 5);
-        f.engine.psiScalar(P + 0.5, P, P + 1, 1, -1);
-        EXPECT_NE(f.engine.lastPsiPath(), PsiPath::SelfTerm) << z;
-        f.engine.psiVector(P, P, P + 0.5, 1, -1);
-        EXPECT_NE(f.engine.lastPsiPath(), PsiPath::SelfTerm) << z;
+        f.probe.setPulses(5, 5);
+        f.probe.psiScalar(P + 0.5, P, P + 1, 1, -1);
+        EXPECT_NE(f.probe.lastPsiPath(), PsiPath::SelfTerm) << z;
+        f.probe.psiVector(P, P, P + 0.5, 1, -1);
+        EXPECT_NE(f.probe.lastPsiPath(), PsiPath::SelfTerm) << z;
     }
     StraightWire high(0.5e-4, 0.5);
     const double P = high.Point(5);
-    high.engine.setPulses(5, 5);
-    high.engine.psiVector(P, P, P + 0.5, 1, -1);
-    EXPECT_EQ(high.engine.lastPsiPath(), PsiPath::Quadrature);
-    EXPECT_GT(high.engine.lastKernelPoints(), 0);
+    high.probe.setPulses(5, 5);
+    high.probe.psiVector(P, P, P + 0.5, 1, -1);
+    EXPECT_EQ(high.probe.lastPsiPath(), PsiPath::Quadrature);
+    EXPECT_GT(high.probe.lastKernelPoints(), 0);
 }
 
 TEST(Kernel, ParallelWiresWithoutCommonEndNeverUseTheExactKernel) {
@@ -116,13 +116,13 @@ TEST(Kernel, ParallelWiresWithoutCommonEndNeverUseTheExactKernel) {
     f.Src("1");
     ASSERT_TRUE(f.Segment());
     const int I = 5, J = 39 + 5;  // side by side
-    f.engine.setPulses(I, J);
+    f.probe.setPulses(I, J);
     const double P1 = 2 * 1 + I - 1, P2 = 2 * 2 + J - 1;
-    f.engine.psiScalar(P1 + 0.5, P2, P2 + 1, 2, 1);
-    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::Quadrature);
-    f.engine.psiVector(P1, P2, P2 + 0.5, 2, 1);
-    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::Quadrature);
-    EXPECT_EQ(f.engine.lastKernelPoints(), 8);
+    f.probe.psiScalar(P1 + 0.5, P2, P2 + 1, 2, 1);
+    EXPECT_EQ(f.probe.lastPsiPath(), PsiPath::Quadrature);
+    f.probe.psiVector(P1, P2, P2 + 0.5, 2, 1);
+    EXPECT_EQ(f.probe.lastPsiPath(), PsiPath::Quadrature);
+    EXPECT_EQ(f.probe.lastKernelPoints(), 8);
 }
 
 TEST(Kernel, TouchingWiresUseTheExactKernel) {
@@ -134,11 +134,11 @@ TEST(Kernel, TouchingWiresUseTheExactKernel) {
     // Observed from the junction pulse 40 (on wire 2), the last half segment of wire 1
     // (from pulse 39 to the joint) is close: T = 0.5.
     const int I = 40, J = 39;
-    f.engine.setPulses(I, J);
+    f.probe.setPulses(I, J);
     const double P1 = 2 * 2 + I - 1, P2 = 2 * 1 + J - 1;
-    f.engine.psiVector(P1, P2 + 0.5, P2 + 1, 1, 1);
-    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::ThickWireExact);
-    EXPECT_EQ(f.engine.lastKernelPoints(), 8);
+    f.probe.psiVector(P1, P2 + 0.5, P2 + 1, 1, 1);
+    EXPECT_EQ(f.probe.lastPsiPath(), PsiPath::ThickWireExact);
+    EXPECT_EQ(f.probe.lastKernelPoints(), 8);
 }
 
 TEST(Kernel, NearFieldModeNeverUsesTheExactKernel) {
@@ -146,9 +146,9 @@ TEST(Kernel, NearFieldModeNeverUsesTheExactKernel) {
     const double P = f.Point(5);
     std::array<double, 3> R1 = f.engine.enginePoint(static_cast<int>(P));
     R1[1] += 0.002;
-    f.engine.psiAt(R1, P, P + 0.5, 1, 1, -1);
-    EXPECT_EQ(f.engine.lastPsiPath(), PsiPath::Quadrature);
-    EXPECT_EQ(f.engine.lastKernelPoints(), 8);
+    f.probe.psiAt(R1, P, P + 0.5, 1, 1, -1);
+    EXPECT_EQ(f.probe.lastPsiPath(), PsiPath::Quadrature);
+    EXPECT_EQ(f.probe.lastKernelPoints(), 8);
 }
 
 TEST(Kernel, SourcePointOnObservationPointIsAFault) {
@@ -159,13 +159,13 @@ TEST(Kernel, SourcePointOnObservationPointIsAFault) {
     f.Src("1");
     ASSERT_TRUE(f.Segment());
     const double t = 0.480144928 + 0.5;
-    f.engine.setPulses(1, 1);
-    f.engine.clearKernelFault();
-    f.engine.psiAt({t * 0.5, 0, 0}, 2, 2.5, 1, 1, -1);
-    EXPECT_TRUE(f.engine.kernelFault());
-    f.engine.clearKernelFault();
-    f.engine.psiAt({t * 0.5, 0.001, 0}, 2, 2.5, 1, 1, -1);
-    EXPECT_FALSE(f.engine.kernelFault());
+    f.probe.setPulses(1, 1);
+    f.probe.clearKernelFault();
+    f.probe.psiAt({t * 0.5, 0, 0}, 2, 2.5, 1, 1, -1);
+    EXPECT_TRUE(f.probe.kernelFault());
+    f.probe.clearKernelFault();
+    f.probe.psiAt({t * 0.5, 0.001, 0}, 2, 2.5, 1, 1, -1);
+    EXPECT_FALSE(f.probe.kernelFault());
 }
 
 TEST(FastSinCos, StaysWithinAFewUnitsOfTheLastPlaceAndPairsGiveTheSameBits) {

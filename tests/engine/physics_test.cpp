@@ -2,6 +2,8 @@
 
 #include "engine_fixture.h"
 
+#include "engine/loads.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -370,6 +370,48 @@ TEST(Segmentation, EveryRefusal) {
     }
 }
 
+TEST(Segmentation, OutcomeSaysHowTheFailureReachesTheUser) {
+    using Kind = SegmentOutcome::Kind;
+    const char* const missing1 = "R = -1.0 Нет описания этого R (комбин. провода)!";
+    const char* const missing2 = "R = -2.0 Нет описания этого R (комбин. провода)!";
+    const struct {
+        const char* name;
+        void (*build)(EngineFixture&);
+        Kind kind;
+        std::string text;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"segmented", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 4); }, Kind::None, "", {}},
+        {"log line", [](EngineFixture& f) { f.Wire(0, 0, 0, 0, 0, 0, 0.001, 4); }, Kind::LogLine,
+         "ZERO LENGTH WIRE. (No.1)", {}},
+        {"box", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, -0.001, 4); }, Kind::InfoBox, missing1, {missing1}},
+        // Each wire without its combined-wire description is told about; the last box is the reason.
+        {"two boxes",
+         [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, -0.001, 4), f.Wire(0, 1, 0, 1, 1, 0, -0.002, 4); },
+         Kind::InfoBox, missing2, {missing1, missing2}},
+        // A box, then a refusal in the log: the log line is the reason.
+        {"box then log line",
+         [](EngineFixture& f) {
+             f.Wire(0, 0, 0, 1, 0, 0, -0.001, 4);
+             f.Wire(0, 1, 0, 1, 1, 0, 0.001, static_cast<int32_t>(0x80000000u | (20u << 16)));
+         },
+         Kind::LogLine, "SEGMENT DENSITY IS LESS THAN 1. (No.2)", {missing1}},
+    };
+    for (const auto& c : cases) {
+        EngineFixture f;
+        f.Src("1");
+        c.build(f);
+        const SegmentOutcome outcome = f.engine.segment(*f.d, f.g, f.log);
+        EXPECT_EQ(outcome.ok(), c.kind == Kind::None) << c.name;
+        EXPECT_EQ(outcome.kind, c.kind) << c.name;
+        EXPECT_EQ(outcome.text, c.text) << c.name;
+        EXPECT_EQ(outcome.boxes, c.boxes) << c.name;
+        EXPECT_EQ(f.engine.failure(), c.text) << c.name;
+        EXPECT_EQ(f.engine.state().segmented, outcome.ok()) << c.name;
+        EXPECT_TRUE(f.platform.shown.empty()) << c.name;  // the engine shows nothing itself
+    }
+}
+
 TEST(Segmentation, StoredWireCountNeverPassesTheLimit) {
     // 512 wires with 9 taper pieces each need 4608 working wires: refused, never cut.
     EngineFixture f;

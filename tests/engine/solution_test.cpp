@@ -4,6 +4,9 @@
 
 #include "engine_fixture.h"
 
+#include "engine/dense_lu.h"
+#include "engine/loads.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>

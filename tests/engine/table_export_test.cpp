@@ -61,7 +61,7 @@ std::vector<NearRow> ParseNear(const std::string& rows) {
 
 std::string NearRows(EngineFixture& f, const NearTableSettings& s) {
     std::string rows;
-    EXPECT_TRUE(f.engine.nearFieldTable(f.log, s, rows)) << f.engine.failure();
+    EXPECT_TRUE(f.engine.nearField(f.log, s, rows)) << f.engine.failure();
     return rows;
 }
 
@@ -178,12 +178,12 @@ TEST(NearField, APointOnAQuadraturePointOfAThinWireEndsWithALogLine) {
     s.start = {a[0] + t * (mid - a[0]), 0, 0};
     s.count = {1, 1, 1};
     std::string rows;
-    EXPECT_FALSE(f.engine.nearFieldTable(f.log, s, rows));
+    EXPECT_FALSE(f.engine.nearField(f.log, s, rows));
     EXPECT_EQ(f.log.lines.back().rfind("NEAR FIELD POINT COINCIDES WITH A SOURCE POINT (X=", 0), 0u) << f.LogText();
     EXPECT_TRUE(rows.empty());
     // The engine is left usable: the next point computes.
     s.start = {0, 0.3, 0};
-    EXPECT_TRUE(f.engine.nearFieldTable(f.log, s, rows)) << f.engine.failure();
+    EXPECT_TRUE(f.engine.nearField(f.log, s, rows)) << f.engine.failure();
 }
 
 TEST(FarTable, RowsAndTheZenithStepZero) {
@@ -250,7 +250,7 @@ TEST(TableExports, ReuseTheSolutionAndLeaveTheResult) {
     std::string rows;
     std::vector<CurrentRecord> records;
     ASSERT_TRUE(f.engine.farFieldTable(f.log, FarTableSettings{}, rows));
-    ASSERT_TRUE(f.engine.nearFieldTable(f.log, NearTableSettings{}, rows));
+    ASSERT_TRUE(f.engine.nearField(f.log, NearTableSettings{}, rows));
     ASSERT_TRUE(f.engine.currentsOnly(f.log, records));
     EXPECT_FALSE(f.LogHas("FILL MATRIX...")) << f.LogText();
     EXPECT_EQ(f.result.current, current);

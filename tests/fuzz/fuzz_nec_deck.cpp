@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine engine;
     engine.allocateEngine(kMaxPulseLimit);
     CalcLog log;
-    RecordingPlatform platform;
-    Check(engine.segment(*d, g, log, platform));
+
+    Check(engine.segment(*d, g, log).ok());
     for (int i = 0; i < d->loadCount; ++i) Check(d->loads[i].pulse >= 1);
 
     // Written and read again: the same segments and sources, unless the sections
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Engine second;
     second.allocateEngine(kMaxPulseLimit);
-    Check(second.segment(*e, h, log, platform));
+    Check(second.segment(*e, h, log).ok());
     Check(TotalSegments(second.state()) == TotalSegments(engine.state()));
     return 0;
 }

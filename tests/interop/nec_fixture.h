@@ -3,6 +3,7 @@
 // antennas calculated through the engine.
 
 #include "engine/engine.h"
+#include "engine/loads.h"
 #include "interop/nec_deck.h"
 #include "model/antenna.h"
 #include "model/context.h"
@@ -30,7 +31,7 @@ struct Antenna {
 
     Antenna() { engine.allocateEngine(kMaxPulseLimit); }
 
-    bool Segment() { return engine.segment(*d, g, log, platform); }
+    bool Segment() { return engine.segment(*d, g, log).ok(); }
     // The full run: impedance of the first source and the gain into the newest row.
     bool Calculate() {
         if (!Segment()) return false;

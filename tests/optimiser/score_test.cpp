@@ -2,6 +2,7 @@
 
 #include "model/antenna.h"
 #include "optimiser/cacal.h"
+#include "optimiser/score.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(Score, EachGoalTerm) {
         cal.jxLimit = c.jxLimit;
         cal.swrLimit = c.swrLimit;
         // The float cells of the row are what the score reads.
-        EXPECT_NEAR(cal.ScoreOf(Make(c.row), std::nullopt), c.expected, 1e-6) << c.what;
+        EXPECT_NEAR(ScoreOf(cal, Make(c.row), std::nullopt), c.expected, 1e-6) << c.what;
     }
 }
 
@@ -90,7 +91,7 @@ TEST(Score, MatchingTermBranches) {
         cal.matchMode = c.mode;
         cal.matchR = c.matchR;
         cal.matchX = c.matchX;
-        EXPECT_NEAR(cal.ScoreOf(Make({0, 0, c.R, c.X, 1, 0}), std::nullopt), k * c.m, 1e-8) << c.what;
+        EXPECT_NEAR(ScoreOf(cal, Make({0, 0, c.R, c.X, 1, 0}), std::nullopt), k * c.m, 1e-8) << c.what;
     }
 }
 
@@ -102,18 +103,18 @@ TEST(Score, MatchingAboveZ0AgainstItsFormula) {
     const double y = -(t * R * R + (X + t) * X * t) / ((X + t) * (X + t) + R * R);
     EXPECT_NEAR(D, 108e6, 1e-3);
     EXPECT_NEAR(std::fabs(y), 30 * std::sqrt(3.0), 1e-9);
-    EXPECT_NEAR(cal.ScoreOf(Make({0, 0, 100, 20, 1, 0}), std::nullopt), 0.02 * (-std::fabs(y) - 100), 1e-12);
+    EXPECT_NEAR(ScoreOf(cal, Make({0, 0, 100, 20, 1, 0}), std::nullopt), 0.02 * (-std::fabs(y) - 100), 1e-12);
 }
 
-TEST(Score, CurrentTermMaximisesOrMinimisesAndRecordsTheCurrent) {
+TEST(Score, CurrentTermMaximisesOrMinimises) {
     CACal cal = Weighted(6, 2);
-    EXPECT_NEAR(cal.ScoreOf(Make({}), 0.25), 100 * 2 * 0.25, 1e-12);
-    EXPECT_EQ(cal.curValue, 0.25);
+    EXPECT_NEAR(ScoreOf(cal, Make({}), 0.25), 100 * 2 * 0.25, 1e-12);
     cal.curMinimise = 1;
-    EXPECT_NEAR(cal.ScoreOf(Make({}), 0.5), -100 * 2 * 0.5, 1e-12);
+    EXPECT_NEAR(ScoreOf(cal, Make({}), 0.5), -100 * 2 * 0.5, 1e-12);
     // Without a pulse at the point the term is left out.
-    EXPECT_EQ(cal.ScoreOf(Make({}), std::nullopt), 0);
-    EXPECT_EQ(cal.curValue, 0.5);
+    EXPECT_EQ(ScoreOf(cal, Make({}), std::nullopt), 0);
+    // The score only reads: the search records the current (search_test.cpp).
+    EXPECT_EQ(cal.curValue, -1);
 }
 
 TEST(Score, ScanningScoresEveryPointTheSame) {
@@ -121,17 +122,16 @@ TEST(Score, ScanningScoresEveryPointTheSame) {
     cal.goalMode = 0;
     cal.wCur = 1;
     cal.score = 0;
-    EXPECT_DOUBLE_EQ(cal.ScoreOf(Make({12, 20, 50, 0, 1, 10}), 0.125), -0.1);
-    EXPECT_EQ(cal.curValue, 0.125);
+    EXPECT_DOUBLE_EQ(ScoreOf(cal, Make({12, 20, 50, 0, 1, 10}), 0.125), -0.1);
 }
 
 TEST(Score, SumOfTermsAndANonFiniteScoreIsUnusableButFinite) {
     CACal cal;  // gain 50, F/B 50, jX 50
-    EXPECT_NEAR(cal.ScoreOf(Make({10, 20, 50, -5, 1, 0}), std::nullopt), 50 * 10 + 0.1 * 50 * 20 - 0.02 * 50 * 5,
+    EXPECT_NEAR(ScoreOf(cal, Make({10, 20, 50, -5, 1, 0}), std::nullopt), 50 * 10 + 0.1 * 50 * 20 - 0.02 * 50 * 5,
                 1e-9);
     // A negative resistance makes the capacitive match term undefined.
     cal.wMatch = 1;
-    const double s = cal.ScoreOf(Make({10, 20, -5, 0, 1, 0}), std::nullopt);
+    const double s = ScoreOf(cal, Make({10, 20, -5, 0, 1, 0}), std::nullopt);
     EXPECT_TRUE(std::isfinite(s));
     EXPECT_LT(s, -1e29);
 }

@@ -161,6 +161,37 @@ TEST(Search, ScanningStepsEachVariableUpThenDownAndEndsAtItsStart) {
     EXPECT_EQ(f.cal->bestResult.antennaName, "1");
 }
 
+TEST(Search, TrialsRecordTheCurrentAtTheCurrentPoint) {
+    const struct {
+        const char* what;
+        int goalMode;
+        int currentWeight;
+        int pulse;        // what the current point resolves to (0: no pulse)
+        double recorded;  // curValue after the run
+    } cases[] = {
+        {"towards the goal", 1, 1, 3, 0.25},
+        {"scanning", 0, 1, 3, 0.25},
+        {"no pulse at the point", 1, 1, 0, -1},
+        {"no current goal", 1, 0, 3, -1},
+    };
+    for (const auto& c : cases) {
+        OptimiserFixture f;
+        f.Attach();
+        f.cal->SetWeights({1, 0, 0, 0, 0, 0, c.currentWeight});
+        f.cal->goalMode = c.goalMode;
+        f.Row(kVarHeight, 0, 0, 1, 0, 100);
+        ASSERT_TRUE(f.Start()) << c.what;
+        f.host.pulse = c.pulse;
+        f.host.current = -0.25f;  // its magnitude is recorded
+        f.host.script = [](const AntennaDescription&, const GroundSettings& g, int) {
+            return GainRow(-std::fabs(g.height - 12));
+        };
+        f.cal->Run(f.host);
+        ASSERT_FALSE(f.host.trials.empty()) << c.what;
+        EXPECT_EQ(f.cal->curValue, c.recorded) << c.what;
+    }
+}
+
 TEST(Search, StopRequestEndsTheRunAndRestoresTheBestPoint) {
     OptimiserFixture f;
     f.Attach();

@@ -20,10 +20,10 @@ CalculationOutcome SegmentWorkingCopy(CalculationParts& parts, Platform& platfor
     CalcLog& log = parts.log;
     bool infoShown = false;
     const Segmenter segment = [&](AntennaDescription& copy) {
-        const bool ok = parts.engine.segment(copy, parts.ground, log, platform);
-        // A failure that is not the last log line went out in an information box.
-        if (!ok) infoShown = log.lines.empty() || log.lines.back() != parts.engine.failure();
-        return ok;
+        const SegmentOutcome segmented = parts.engine.segment(copy, parts.ground, log);
+        ShowSegmentBoxes(segmented, platform);
+        infoShown = segmented.kind == SegmentOutcome::Kind::InfoBox;
+        return segmented.ok();
     };
     if (!parts.workingCopy.Prepare(parts.description, segment, &log)) {
         outcome.status = CalculationStatus::SegmentationFailed;

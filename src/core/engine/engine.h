@@ -8,9 +8,12 @@
 // tests). Every run receives the log and the result it writes to.
 
 #include "engine/engine_state.h"
+#include "engine/segment_outcome.h"
 #include "engine/worker_pool.h"
+#include "model/vec3.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,10 +23,12 @@
 
 namespace kavro {
 
+// The log line of a run ended by a stop request.
+inline constexpr const char* kStoppedLine = "CALCULATION STOPPED....";
+
 struct AntennaDescription;
 struct GroundSettings;
 struct CalcLog;
-class Platform;
 class CRes;
 
 // The value of one kernel integral, psi = re + j im.
@@ -75,9 +80,9 @@ struct NearTableSettings {
     std::string fileName;
     int kind = 0;        // 0 electric (V/m), 1 magnetic (A/m)
     double power = 50;   // W
-    std::array<double, 3> start{0, 0, 0};  // x, y, z (m)
-    std::array<double, 3> step{3, 3, 3};
-    std::array<int, 3> count{5, 5, 5};     // 0, or a step of 0, makes 1
+    Vec3 start{0, 0, 0};  // first grid point (m)
+    Vec3 step{3, 3, 3};   // grid step along x, y, z (m)
+    std::array<int, 3> count{5, 5, 5};  // points along x, y, z; 0, or a step of 0, makes 1
 };
 
 // The angle/gain table: zenith (inner) and azimuth (outer) sweeps in degrees.
@@ -94,8 +99,8 @@ using FarFieldSink = std::function<void(double theta, double phi, const FieldGai
 
 // A piece of a description wire before its segment code is resolved.
 struct WirePiece {
-    std::array<double, 3> end1{};
-    std::array<double, 3> end2{};
+    Vec3 end1{};
+    Vec3 end2{};
     double radius = 0;
     int code = 0;
 };
@@ -103,59 +108,26 @@ struct WirePiece {
 // Splits a wire of the description by a combined-wire entry (pieces from end 1 to
 // end 2, with their segment codes resolved for the automatic rules).
 struct CombinedWire;
-std::vector<WirePiece> SplitCombined(const std::array<double, 3>& end1, const std::array<double, 3>& end2, int seg,
-                                     const CombinedWire& entry, double lambda, int DM2);
+std::vector<WirePiece> SplitCombined(const Vec3& end1, const Vec3& end2, int seg, const CombinedWire& entry,
+                                     double lambda, int DM2);
 
-// Loss resistance (ohm) of one straight piece of length D and radius a in the
-// given material (1..6) at f MHz; 0 for the ideal material.
-double PieceLossResistance(int material, double D, double a, double f);
-
-// Impedance of an LC load (L in uH, C in pF, quality Q of the coil) at f MHz.
-// `ok` is false when L and C are both 0. An ideal tank at exact resonance is a
-// large finite open circuit.
-struct LoadImpedance {
-    double R = 0, X = 0;
-    bool ok = true;
-};
-LoadImpedance LcLoadImpedance(double L, double C, double Q, double f);
-// Impedance of a rational load sum(a_i s^i) / sum(b_i s^i), s = j 2 pi f 10^6,
-// with n coefficients per row. `ok` is false without coefficients or with a
-// zero denominator.
-LoadImpedance RationalLoadImpedance(const std::array<double, 12>& a, const std::array<double, 12>& b, int n,
-                                    double f);
-// The resistance that stands for an open circuit in the matrix.
-inline constexpr double kOpenCircuitOhms = 1e12;
-
-// Factorises the n x n single-precision matrix (row-major, re and im separate)
-// in place by Gaussian elimination with partial pivoting; pivots[K] (1..n-1)
-// records the exchanged row of step K. Returns 0 on success, else the 1-based
-// step whose pivot was exactly zero.
-int FactorMatrix(float* re, float* im, int n, int* pivots);
-// The same factorisation by column panels: the pivot search and the row
-// exchanges of each panel follow the same rule (largest |element|^2, ties to
-// the later row) and the trailing matrix is updated a panel at a time by a
-// cache-blocked kernel, spread over the pool's threads. Every element is
-// updated by one thread in a fixed order, so the result does not depend on the
-// number of threads. Same return value as FactorMatrix.
-int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool);
-// Solves with a factorised matrix; x holds the right-hand side on entry and the
-// solution on return (1-based, n + 1 entries each).
-void SolveFactored(const float* re, const float* im, int n, const int* pivots, double* xr, double* xi);
+class EngineProbe;
 
 class Engine {
 public:
     Engine();
 
     // Sets the pulse limit (clamped to 1..8192) and releases the tables of
-    // earlier runs, so the next run segments anew; returns the effective limit.
-    // Nothing is allocated up front: the tables grow with the pulses of a run.
+    // earlier runs, so that the next run segments anew; returns the effective
+    // limit. Nothing is allocated here: the tables grow with the pulses of a
+    // run, and the limit only refuses a segmentation that would pass it.
     int allocateEngine(int maxPulses);
     int maxPulses() const { return s_.maxPulses; }
 
     // Segments the working copy (wavelength, working wires, junctions, pulses,
-    // positions, loads and sources). False on failure, with the reason in the
-    // log or in an information box.
-    bool segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log, Platform& platform);
+    // positions, loads and sources). A failure is logged, or handed back as
+    // information boxes for the caller to show.
+    SegmentOutcome segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log);
 
     // Copies the real-ground media into the engine (part of the segmentation).
     void copyMediaToEngine(const GroundSettings& g);
@@ -166,8 +138,6 @@ public:
     bool solve(CalcLog& log, CRes* result);
     // solve, then the current distribution into the result's current table.
     bool computeCurrents(CalcLog& log, CRes& result);
-    // Matrix fill with loads, then the factorisation.
-    bool fillAndFactor(CalcLog& log);
     // The steps of a solution one by one (the benchmarks time them apart):
     // the fill with the loads, the factorisation, and the substitutions with
     // the sources, after which the engine counts as solved.
@@ -184,10 +154,13 @@ public:
     // The literal fill and factorisation, element by element on one thread:
     // the yardstick the fast paths are measured and checked against.
     void setReference(bool on) { reference_ = on; }
+    // A run checks `flag` between matrix rows, factorisation panels and
+    // far-field directions and ends with kStoppedLine once it is set; null:
+    // never stopped. The flag belongs to the caller (the window's stop
+    // request, Ctrl-C) and must outlive the runs.
+    void setStopFlag(const std::atomic<bool>* flag) { stop_ = flag; }
+    bool stopRequested() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
     bool reference() const { return reference_; }
-    // The fast fill with the library's sine and cosine instead of SinCos: then
-    // it reproduces the literal fill bit for bit (for tests of its copies).
-    void setLibraryTrig(bool on) { libraryTrig_ = on; }
 
     // --- calculation runs (each returns false after a failure logged in upper case) ---
     // computeCurrents, the standard 1-degree pattern run and its summary.
@@ -197,8 +170,6 @@ public:
     // solve, then the current pass into `table` (one record per pulse); the
     // result is not touched.
     bool currentsOnly(CalcLog& log, std::vector<CurrentRecord>& table);
-    // The near-field rows of the grid (CR LF lines).
-    bool nearFieldTable(CalcLog& log, const NearTableSettings& settings, std::string& rows);
     // The angle/gain rows of the sweep (CR LF lines); the result's patterns stay.
     bool farFieldTable(CalcLog& log, const FarTableSettings& settings, std::string& rows);
     // A horizontal pattern at `elevation` degrees with the step of the last
@@ -213,29 +184,17 @@ public:
     // Solves when nothing is solved, then evaluates every direction of `sweep`
     // (azimuth outer, zenith inner) and hands it to `sink`.
     bool farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& sink);
-    // Writes the near-field grid as table rows (CR LF lines).
+    // Solves when nothing is solved, then writes the near-field grid as table
+    // rows (CR LF lines).
     bool nearField(CalcLog& log, const NearTableSettings& settings, std::string& rows);
-
-    // Kernel integrals between the observation pulse I and the source pulse J
-    // set by setPulses. Points are real break-point indices (x.5 is a midpoint).
-    void setPulses(int I, int J) { obsPulse_ = I; srcPulse_ = J; }
-    Psi psiVector(double P1, double P2, double P3, int P4, int K);
-    Psi psiScalar(double P1, double P2, double P3, int P4, int K);
-    Psi psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
-    // Kernel evaluations of the last psi call (0 for a shortcut).
-    int lastKernelPoints() const { return lastKernelPoints_; }
-    PsiPath lastPsiPath() const { return lastPsiPath_; }
-    // True when a kernel source point coincided with the observation point.
-    bool kernelFault() const { return kernelFault_; }
-    void clearKernelFault() { kernelFault_ = false; }
 
     // Geometry of the last segmentation for the antenna view.
     int pulseTotal() const { return s_.N; }
     int pointTotal() const { return s_.pointCount; }
     // Break point p (1 .. 2 NW + N) in the description's own frame (height taken off).
-    std::array<double, 3> breakPoint(int p) const;
+    Vec3 breakPoint(int p) const;
     // Break point p as the engine uses it (height included).
-    std::array<double, 3> enginePoint(int p) const;
+    Vec3 enginePoint(int p) const;
 
     const EngineState& state() const { return s_; }
     bool solved() const { return s_.solved; }
@@ -245,19 +204,25 @@ public:
     size_t matrixBytes() const;
 
 private:
+    // Tests look at the kernel integrals and switch the fast fill's
+    // trigonometry through it (tests/engine/engine_probe.h).
+    friend class EngineProbe;
+
     // Ends a step with an upper-case log line; always returns false.
     bool fail(CalcLog& log, const std::string& text);
-    // Ends the segmentation with an information box; always returns false.
-    bool failInfo(const std::string& text);
 
-    // Segmentation steps; log_ and platform_ point at the caller's objects meanwhile.
+    // --- segmentation (segmentation.cpp); log_ and outcome_ point at the
+    // caller's log and the outcome being built meanwhile ---
+    // Ends the segmentation with a log line, or with an information box;
+    // always return false.
+    bool failLine(const std::string& text);
+    bool failInfo(const std::string& text);
     void resetGeometry();
     bool setRunConstants(AntennaDescription& d, const GroundSettings& g);
     bool checkSegmentationSettings(const AntennaDescription& d);
     bool expandWires(AntennaDescription& d);
     bool expandPiece(const WirePiece& piece, int sourceWire, const AntennaDescription& d);
-    bool addWorkWire(const std::array<double, 3>& a, const std::array<double, 3>& b, double radius, long long segments,
-                     int sourceWire);
+    bool addWorkWire(const Vec3& a, const Vec3& b, double radius, long long segments, int sourceWire);
     bool layUniform(const WirePiece& piece, double density, int sourceWire);
     bool taperSum(double dense, double normal, double EC, double SC, double& sum, int& steps);
     bool layTaperBoth(const WirePiece& piece, double dense, double normal, int sourceWire,
@@ -270,31 +235,46 @@ private:
     void layBreakPoints(int w, int b0, int e1, int e2);
     bool finishPulses(AntennaDescription& d);
     void resolvePositions(AntennaDescription& d);
-    bool buildLoads(AntennaDescription& d, const GroundSettings& g);
     bool buildSources(AntennaDescription& d);
 
-    // Kernel.
-    std::array<double, 3> realPoint(double P) const;
-    Psi psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5);
-    bool wiresTouch(int w1, int w2) const;
+    // --- loads and wire losses (loads.cpp) ---
+    // The load table of the segmentation: user loads, then one loss load per wire.
+    bool buildLoads(AntennaDescription& d, const GroundSettings& g);
+    // Loads and wire losses on the diagonal of the filled matrix.
+    void addLoads(CalcLog& log);
 
+    // --- kernel integrals (kernel.cpp) ---
+    // Kernel integrals between the observation pulse I and the source pulse J
+    // set by setPulses. Points are real break-point indices (x.5 is a midpoint).
+    void setPulses(int I, int J) { obsPulse_ = I; srcPulse_ = J; }
+    Psi psiVector(double P1, double P2, double P3, int P4, int K);
+    Psi psiScalar(double P1, double P2, double P3, int P4, int K);
+    Psi psiAt(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
+    Psi psiCore(const Vec3& R1, double P2, double P3, int P4, int K, int F5);
     // Kernel integral from R1 over [P2, P3] between pulses on wires obsWire and
     // srcWire; touches nothing but `probe`, so threads may share it.
-    Psi psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
-                int srcWire, PsiProbe& probe) const;
+    Psi psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,
+                PsiProbe& probe) const;
     // The same with the fast sine and cosine (within a few units of the last
     // place of a double), for the fast fill.
-    Psi psiEvalFast(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
-                    int srcWire, PsiProbe& probe) const;
+    Psi psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire, int srcWire,
+                    PsiProbe& probe) const;
     // psiEvalFast of two intervals in the vector-potential mode (F5 = 0) from
     // one observation point, with the same values; two far intervals go
     // through the kernel side by side.
-    void psiEvalFastPair(const std::array<double, 3>& R1, const double (&P2)[2], const double (&P3)[2],
-                         const int (&P4)[2], int K, int obsWire, int srcWire, PsiProbe& probe, Psi (&out)[2]) const;
+    void psiEvalFastPair(const Vec3& R1, const double (&P2)[2], const double (&P3)[2], const int (&P4)[2], int K,
+                         int obsWire, int srcWire, PsiProbe& probe, Psi (&out)[2]) const;
 
-    // Matrix.
+    // --- the matrix ---
+    // Sizes the matrix and the pivots to the pulses of the segmentation, with
+    // whatever else the fill needs in the same attempt (engine.cpp).
+    bool allocateMatrix(CalcLog& log, const std::function<void()>& alsoAllocate = {});
+    // No infinity or NaN may enter the factorisation (engine.cpp).
+    bool checkMatrixFinite(CalcLog& log);
+    // The literal fill, element by element (matrix_fill_literal.cpp).
     bool fillMatrix(CalcLog& log);
-    // The fast fill (matrix_fill.cpp): the literal fill's elements and copies, in parallel.
+    void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
+    // The fast fill (matrix_fill_fast.cpp): the literal fill's elements and copies, in parallel.
     struct FillRow;
     bool fillMatrixFast(CalcLog& log);
     bool straightPulse(int j) const;
@@ -304,21 +284,23 @@ private:
                    double& y) const;
     template <typename Copy>
     void forEachCopy(int I, Copy&& copy) const;
+    // Fill, loads and factorisation in a row (engine.cpp).
+    bool fillAndFactor(CalcLog& log);
+
+    // --- threads (engine.cpp) ---
     // The engine's threads, started on first use.
     WorkerPool& pool();
     // body(task, worker) for every task, on the pool when `parallel`, else here.
     void forEachTask(bool parallel, int count, const std::function<void(int, int)>& body);
-    void fillElement(int I, int J, int K, double T5, double T6, double T7, int& F8);
-    void addLoads(CalcLog& log);
-    bool checkMatrixFinite(CalcLog& log);
 
-    // Excitation and currents.
+    // --- excitation and currents (excitation.cpp) ---
     void buildRightHandSide();
     bool sourceReport(CalcLog& log, CRes* result);
     // Into the result's current table, or into the export table when it is given.
     void currentPass(CRes* result, std::vector<CurrentRecord>* table);
+    double endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const;
 
-    // Fields.
+    // --- fields (far_field.cpp, near_field.cpp, runs.cpp) ---
     bool patternRun(CalcLog& log, CRes& result, int step, bool fixFreeAngle);
     // Checks the input power and the media and computes the media impedances.
     bool prepareFarField(CalcLog& log);
@@ -326,25 +308,28 @@ private:
     FieldGains gainsAt(double theta, double phi) const;
     bool solveForField(CalcLog& log);
     // Vector potential of pulse J (image K) at R: real and imaginary parts.
-    void pulsePotential(const std::array<double, 3>& R, int J, int K, double aRe[3], double aIm[3]);
-    double endCurrent(int w, int end, int c, int endPulse, bool& junction, double& im) const;
+    void pulsePotential(const Vec3& R, int J, int K, double aRe[3], double aIm[3]);
 
     float& re(int I, int J) { return s_.matRe[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }
     float& im(int I, int J) { return s_.matIm[static_cast<size_t>(I - 1) * s_.N + (J - 1)]; }
 
     EngineState s_;
     std::string failure_;
+    const std::atomic<bool>* stop_ = nullptr;
     int threadSetting_ = 0;  // 0: every core
     bool reference_ = false;
+    // The fast fill with the library's sine and cosine instead of SinCos: then
+    // it reproduces the literal fill bit for bit (for tests of its copies).
     bool libraryTrig_ = false;
     std::unique_ptr<WorkerPool> pool_;
     std::vector<uint8_t> straight_;  // per pulse: inside one straight wire (fast fill)
-    int obsPulse_ = 0, srcPulse_ = 0;
+    int obsPulse_ = 0, srcPulse_ = 0;  // the pulses of setPulses
+    // What the last kernel integral of psiVector, psiScalar or psiAt observed.
     int lastKernelPoints_ = 0;
     PsiPath lastPsiPath_ = PsiPath::Quadrature;
-    bool kernelFault_ = false;
+    bool kernelFault_ = false;  // a kernel source point coincided with the observation point
     CalcLog* log_ = nullptr;
-    Platform* platform_ = nullptr;
+    SegmentOutcome* outcome_ = nullptr;
 };
 
 }  // namespace kavro

@@ -7,6 +7,7 @@
 // segmentation produced; the pulse limit `maxPulses` is a limit, not a size.
 
 #include "model/antenna.h"
+#include "model/vec3.h"
 
 #include <array>
 #include <complex>
@@ -21,8 +22,8 @@ inline constexpr int kMaxWorkWires = 4096;     // working wires per run
 
 // One straight piece of a description wire, as the segmentation stores it.
 struct WorkWire {
-    std::array<double, 3> end1{};
-    std::array<double, 3> end2{};
+    Vec3 end1{};
+    Vec3 end2{};
     double radius = 0;
     int segments = 0;     // resolved segment count (always > 0 once stored)
     int sourceWire = 0;   // description wire it came from (from 0)
@@ -73,6 +74,10 @@ struct FarSweep {
     double phi0 = 0, dPhi = 0;
     int nPhi = 1;
 };
+
+// The sign of a connection code: -1 for a wire entered against its own
+// direction (or a pulse's own image), +1 for one entered along it, 0 for none.
+inline int Sgn(int code) { return (code > 0) - (code < 0); }
 
 // Frees a table's memory (clear() alone keeps the capacity).
 template <typename T>

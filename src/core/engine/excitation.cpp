@@ -4,12 +4,13 @@
 
 #include "engine/engine.h"
 
+#include "engine/dense_lu.h"
+
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "results/cres.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,38 +36,6 @@ CurrentPolarValue currentPolar(double re, double im) {
     return v;
 }
 
-bool Engine::fail(CalcLog& log, const std::string& text) {
-    failure_ = text;
-    log.AppendLog("%s", text.c_str());
-    return false;
-}
-
-Engine::Engine() { allocateEngine(kDefaultPulseLimit); }
-
-int Engine::allocateEngine(int maxPulses) {
-    s_.maxPulses = std::clamp(maxPulses, 1, kMaxPulseLimit);
-    // Tables follow the problem: drop whatever earlier runs held.
-    ReleaseTable(s_.matRe);
-    ReleaseTable(s_.matIm);
-    ReleaseTable(s_.pivot);
-    ReleaseTable(s_.curRe);
-    ReleaseTable(s_.curIm);
-    s_.solved = false;
-    s_.segmented = false;  // the next run segments anew against the new limit
-    return s_.maxPulses;
-}
-
-std::array<double, 3> Engine::enginePoint(int p) const {
-    if (p < 1 || p > s_.pointCount) return {0, 0, 0};
-    return {s_.X[p], s_.Y[p], s_.Z[p]};
-}
-
-std::array<double, 3> Engine::breakPoint(int p) const {
-    std::array<double, 3> v = enginePoint(p);
-    if (p >= 1 && p <= s_.pointCount) v[2] -= s_.height;
-    return v;
-}
-
 // Right-hand side: -j F V on each source pulse (F doubled at a ground contact).
 void Engine::buildRightHandSide() {
     const size_t size = static_cast<size_t>(s_.N) + 1;
@@ -78,20 +47,6 @@ void Engine::buildRightHandSide() {
         s_.curRe[P] = F * src.Vi;
         s_.curIm[P] = -F * src.Vr;
     }
-}
-
-bool Engine::solve(CalcLog& log, CRes* result) {
-    failure_.clear();
-    if (!s_.segmented) return fail(log, "NO SEGMENTED ANTENNA TO SOLVE....");
-    if (!s_.solved && !(fillAndFactor(log) && substitute(log))) {
-        s_.solved = false;
-        return false;
-    }
-    if (!sourceReport(log, result)) {
-        s_.solved = false;
-        return false;
-    }
-    return true;
 }
 
 bool Engine::substitute(CalcLog& log) {
@@ -184,7 +139,7 @@ void Engine::currentPass(CRes* result, std::vector<CurrentRecord>* table) {
     // Export record of pulse j with the position of the break point `centre`.
     auto record = [&](int w, int j, int centre, double re, double im, const CurrentPolarValue& v) {
         CurrentRecord& r = (*table)[static_cast<size_t>(j - 1)];
-        const std::array<double, 3> p = enginePoint(centre);
+        const Vec3 p = enginePoint(centre);
         r.used = 1;
         r.wire = s_.wires[w].sourceWire + 1;
         r.x = static_cast<float>(p[0]);

@@ -10,13 +10,13 @@
 // rows to its right are solved against the panel's unit lower triangle and the
 // trailing matrix gets the panel's product in one go.
 //
-// The products and row updates run on the engine's threads in fixed tiles;
-// each element is updated by one thread with a fixed sequence of fused
-// operations, so the factors do not depend on the thread count.
+// The products and row updates run on the engine's threads in fixed tiles
+// through the kernels of factor_kernels.h; each element is updated by one
+// thread with a fixed sequence of operations, so the factors do not depend on
+// the thread count.
 
-#include "engine/engine.h"
-
-#include <immintrin.h>
+#include "engine/dense_lu.h"
+#include "engine/factor_kernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,134 +36,19 @@ constexpr int kKC = 128;    // inner dimension of a product tile
 // Below about this many multiply-adds a product or solve stays on one thread.
 constexpr double kParallelWork = 2.0e5;
 
-// --- the kernels, once per instruction set ---
-
-namespace plain {
-#define KTARGET
-#define KV float
-#define KW 1
-#define KMR 4
-#define KNV 4
-#define KLOAD(p) (*(p))
-#define KSTORE(p, v) (*(p) = (v))
-#define KSET1(x) (x)
-#define KZERO() 0.0f
-#define KLOADN(p, n) ((void)(n), *(p))
-#define KSTOREN(p, v, n) ((void)(n), *(p) = (v))
-#define KFMA(a, b, c) ((c) + (a) * (b))
-#define KFNMA(a, b, c) ((c) - (a) * (b))
-#include "engine/factor_kernels.inc"
-#undef KV
-#undef KW
-#undef KMR
-#undef KNV
-#undef KLOAD
-#undef KSTORE
-#undef KSET1
-#undef KZERO
-#undef KLOADN
-#undef KSTOREN
-#undef KFMA
-#undef KFNMA
-#undef KTARGET
-}  // namespace plain
-
-namespace avx2 {
-#define KTARGET __attribute__((target("avx2,fma")))
-KTARGET inline __m256i LaneMask(int n) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-#define KV __m256
-#define KW 8
-#define KMR 4
-#define KNV 1
-#define KLOAD(p) _mm256_loadu_ps(p)
-#define KSTORE(p, v) _mm256_storeu_ps((p), (v))
-#define KSET1(x) _mm256_set1_ps(x)
-#define KZERO() _mm256_setzero_ps()
-#define KLOADN(p, n) _mm256_maskload_ps((p), LaneMask(n))
-#define KSTOREN(p, v, n) _mm256_maskstore_ps((p), LaneMask(n), (v))
-#define KFMA(a, b, c) _mm256_fmadd_ps((a), (b), (c))
-#define KFNMA(a, b, c) _mm256_fnmadd_ps((a), (b), (c))
-#include "engine/factor_kernels.inc"
-#undef KV
-#undef KW
-#undef KMR
-#undef KNV
-#undef KLOAD
-#undef KSTORE
-#undef KSET1
-#undef KZERO
-#undef KLOADN
-#undef KSTOREN
-#undef KFMA
-#undef KFNMA
-#undef KTARGET
-}  // namespace avx2
-
-namespace avx512 {
-#define KTARGET __attribute__((target("avx512f,avx2,fma")))
-KTARGET inline __mmask16 LaneMask(int n) { return static_cast<__mmask16>((1u << n) - 1u); }
-#define KV __m512
-#define KW 16
-#define KMR 6
-#define KNV 2
-#define KLOAD(p) _mm512_loadu_ps(p)
-#define KSTORE(p, v) _mm512_storeu_ps((p), (v))
-#define KSET1(x) _mm512_set1_ps(x)
-#define KZERO() _mm512_setzero_ps()
-#define KLOADN(p, n) _mm512_maskz_loadu_ps(LaneMask(n), (p))
-#define KSTOREN(p, v, n) _mm512_mask_storeu_ps((p), LaneMask(n), (v))
-#define KFMA(a, b, c) _mm512_fmadd_ps((a), (b), (c))
-#define KFNMA(a, b, c) _mm512_fnmadd_ps((a), (b), (c))
-#include "engine/factor_kernels.inc"
-#undef KV
-#undef KW
-#undef KMR
-#undef KNV
-#undef KLOAD
-#undef KSTORE
-#undef KSET1
-#undef KZERO
-#undef KLOADN
-#undef KSTOREN
-#undef KFMA
-#undef KFNMA
-#undef KTARGET
-}  // namespace avx512
-
-struct KernelSet {
-    decltype(&plain::GemmTile) gemm;
-    decltype(&plain::Axpy) axpy;
-    int mr, nr;
-};
-
-// The widest instruction set the processor has; the choice is fixed for the
-// life of the program.
-const KernelSet& Kernels() {
-    static const KernelSet set = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f"))
-            return KernelSet{&avx512::GemmTile, &avx512::Axpy, 6, avx512::kNR};
-        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-            return KernelSet{&avx2::GemmTile, &avx2::Axpy, 4, avx2::kNR};
-        return KernelSet{&plain::GemmTile, &plain::Axpy, 4, plain::kNR};
-    }();
-    return set;
-}
-
-// --- the factorisation ---
-
 class Blocked {
 public:
-    Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool)
-        : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(Kernels()) {
+    Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels,
+            const std::atomic<bool>* stop)
+        : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(kernels),
+          stop_(stop) {
         buffers_.resize(static_cast<size_t>(pool.threads()));
     }
 
     int run() {
         const int n = n_;
         for (int k0 = 0; k0 < n; k0 += kNB) {
+            if (stop_ && stop_->load(std::memory_order_relaxed)) return kFactorStopped;
             const int kb = std::min(kNB, n - k0);
             if (int step = panel(k0, kb)) return step;
             const int rest = n - k0 - kb;
@@ -323,16 +208,22 @@ private:
     size_t ld_;
     int* pivots_;
     WorkerPool& pool_;
-    const KernelSet& k_;
+    const DenseKernels& k_;
+    const std::atomic<bool>* stop_;
     std::vector<std::vector<float>> buffers_;
     std::vector<float> colRe_, colIm_;  // the leaf's columns
 };
 
 }  // namespace
 
-int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool) {
+int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels,
+                        const std::atomic<bool>* stop) {
     if (n <= 0) return 0;
-    return Blocked(re, im, n, pivots, pool).run();
+    return Blocked(re, im, n, pivots, pool, kernels, stop).run();
+}
+
+int FactorMatrixBlocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const std::atomic<bool>* stop) {
+    return FactorMatrixBlocked(re, im, n, pivots, pool, BestDenseKernels(), stop);
 }
 
 }  // namespace kavro

@@ -41,8 +41,6 @@ Complex Ratio(Complex num, Complex den) {
     return num / den;
 }
 
-int Sgn(int v) { return (v > 0) - (v < 0); }
-
 // Directions times pulses below which a sweep stays on the calling thread:
 // waking the workers costs more than it saves.
 constexpr double kParallelFieldWork = 30000;
@@ -186,11 +184,12 @@ bool Engine::farField(CalcLog& log, const FarSweep& sweep, const FarFieldSink& s
         pool().forEach(tasks, [&](int task, int) {
             const size_t first = count * static_cast<size_t>(task) / static_cast<size_t>(tasks);
             const size_t last = count * static_cast<size_t>(task + 1) / static_cast<size_t>(tasks);
-            for (size_t d = first; d < last; ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
+            for (size_t d = first; d < last && !stopRequested(); ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
         });
     } else {
-        for (size_t d = 0; d < count; ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
+        for (size_t d = 0; d < count && !stopRequested(); ++d) gains[d] = gainsAt(thetaOf(d), phiOf(d));
     }
+    if (stopRequested()) return fail(log, kStoppedLine);
     for (size_t d = 0; d < count; ++d) {
         const FieldGains& g = gains[d];
         if (!std::isfinite(g.Gv) || !std::isfinite(g.Gh) || !std::isfinite(g.Gt))

@@ -24,10 +24,16 @@ constexpr double kC[10] = {1.38629436112, 0.09666344259, 0.03590092383, 0.037425
                            0.5,           0.12498593597, 0.06880248576, 0.03328355346, 0.00441787012};
 
 // A real point index: break point P when whole, else the midpoint of floor(P) and floor(P) + 1.
-inline std::array<double, 3> RealPoint(const EngineState& s_, double P) {
+inline Vec3 RealPoint(const EngineState& s_, double P) {
     int p = static_cast<int>(std::floor(P));
     if (P == p) return {s_.X[p], s_.Y[p], s_.Z[p]};
     return {(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
+}
+
+// Wires touch when they share a junction label; a wire touches itself.
+inline bool WiresTouch(const EngineState& s_, int w1, int w2) {
+    return w1 == w2 || s_.J1[w1] == s_.J1[w2] || s_.J1[w1] == s_.J2[w2] || s_.J2[w1] == s_.J1[w2] ||
+           s_.J2[w1] == s_.J2[w2];
 }
 
 // A source interval seen from the observation point: its ends relative to the
@@ -37,8 +43,8 @@ struct Interval {
     double s2, s3;
 };
 
-inline Interval IntervalFrom(const EngineState& s_, const std::array<double, 3>& R1, double P2, double P3, int K) {
-    const std::array<double, 3> a = RealPoint(s_, P2), b = RealPoint(s_, P3);
+inline Interval IntervalFrom(const EngineState& s_, const Vec3& R1, double P2, double P3, int K) {
+    const Vec3 a = RealPoint(s_, P2), b = RealPoint(s_, P3);
     Interval v;
     v.X2 = a[0] - R1[0], v.Y2 = a[1] - R1[1], v.Z2 = K * a[2] - R1[2];
     v.V1 = b[0] - R1[0], v.V2 = b[1] - R1[1], v.V3 = K * b[2] - R1[2];
@@ -127,7 +133,7 @@ bool HasAvx2() {
 // kFastTrig takes sine and cosine from SinCos (the fast fill), otherwise from
 // the library (the literal fill, the tests, the near field).
 template <bool kFastTrig>
-Psi PsiIntegral(const EngineState& s_, const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5,
+Psi PsiIntegral(const EngineState& s_, const Vec3& R1, double P2, double P3, int P4, int K, int F5,
                 int obsWire, int srcWire, PsiProbe& probe) {
     const double A = s_.A[P4];
     const double Sw = s_.S[P4];
@@ -157,12 +163,7 @@ Psi PsiIntegral(const EngineState& s_, const std::array<double, 3>& R1, double P
     int L = 7;
     const double T = (D0 + D3) / Sw;
 
-    // Wires touch when they share a junction label; a wire touches itself.
-    auto touching = [&] {
-        return obsWire == srcWire || s_.J1[obsWire] == s_.J1[srcWire] || s_.J1[obsWire] == s_.J2[srcWire] ||
-               s_.J2[obsWire] == s_.J1[srcWire] || s_.J2[obsWire] == s_.J2[srcWire];
-    };
-    const bool exact = T <= 1.1 && F5 != -1 && touching();
+    const bool exact = T <= 1.1 && F5 != -1 && WiresTouch(s_, obsWire, srcWire);
     if (exact && A <= s_.SRM) {
         probe.path = PsiPath::ThinWireExact;
         if (F5 != 1) return {std::log(Sw / A), -k * Sw / 2};
@@ -243,14 +244,6 @@ Psi PsiIntegral(const EngineState& s_, const std::array<double, 3>& R1, double P
 
 }  // namespace
 
-// A real point index: break point P when whole, else the midpoint of floor(P) and floor(P) + 1.
-std::array<double, 3> Engine::realPoint(double P) const { return RealPoint(s_, P); }
-
-bool Engine::wiresTouch(int w1, int w2) const {
-    if (w1 == w2) return true;
-    return s_.J1[w1] == s_.J1[w2] || s_.J1[w1] == s_.J2[w2] || s_.J2[w1] == s_.J1[w2] || s_.J2[w1] == s_.J2[w2];
-}
-
 Psi Engine::psiVector(double P1, double P2, double P3, int P4, int K) {
     // Self term of a thin wire: the half segment from the pulse centre.
     if (K == 1 && s_.A[P4] < s_.SRM && obsPulse_ == srcPulse_ && P3 == P2 + 0.5) {
@@ -270,15 +263,15 @@ Psi Engine::psiScalar(double P1, double P2, double P3, int P4, int K) {
         return {2 * std::log(s_.S[P4] / s_.A[P4]), -s_.k * s_.S[P4]};
     }
     int p = static_cast<int>(std::floor(P1));
-    std::array<double, 3> R1{(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
+    Vec3 R1{(s_.X[p] + s_.X[p + 1]) / 2, (s_.Y[p] + s_.Y[p + 1]) / 2, (s_.Z[p] + s_.Z[p + 1]) / 2};
     return psiCore(R1, P2, P3, P4, K, 1);
 }
 
-Psi Engine::psiAt(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
+Psi Engine::psiAt(const Vec3& R1, double P2, double P3, int P4, int K, int F5) {
     return psiCore(R1, P2, P3, P4, K, F5);
 }
 
-Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5) {
+Psi Engine::psiCore(const Vec3& R1, double P2, double P3, int P4, int K, int F5) {
     // The pulses set by setPulses may belong to an earlier, larger segmentation.
     auto wireOf = [this](int pulse) {
         return pulse >= 0 && static_cast<size_t>(pulse) < s_.W.size() ? s_.W[static_cast<size_t>(pulse)] : 0;
@@ -291,17 +284,17 @@ Psi Engine::psiCore(const std::array<double, 3>& R1, double P2, double P3, int P
     return psi;
 }
 
-Psi Engine::psiEval(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+Psi Engine::psiEval(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                     int srcWire, PsiProbe& probe) const {
     return PsiIntegral<false>(s_, R1, P2, P3, P4, K, F5, obsWire, srcWire, probe);
 }
 
-Psi Engine::psiEvalFast(const std::array<double, 3>& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
+Psi Engine::psiEvalFast(const Vec3& R1, double P2, double P3, int P4, int K, int F5, int obsWire,
                         int srcWire, PsiProbe& probe) const {
     return PsiIntegral<true>(s_, R1, P2, P3, P4, K, F5, obsWire, srcWire, probe);
 }
 
-void Engine::psiEvalFastPair(const std::array<double, 3>& R1, const double (&P2)[2], const double (&P3)[2],
+void Engine::psiEvalFastPair(const Vec3& R1, const double (&P2)[2], const double (&P3)[2],
                              const int (&P4)[2], int K, int obsWire, int srcWire, PsiProbe& probe,
                              Psi (&out)[2]) const {
     const Interval iv[2] = {IntervalFrom(s_, R1, P2[0], P3[0], K), IntervalFrom(s_, R1, P2[1], P3[1], K)};

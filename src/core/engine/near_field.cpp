@@ -17,16 +17,13 @@ namespace kavro {
 namespace {
 
 using Complex = std::complex<double>;
-using Point = std::array<double, 3>;
-
-int Sgn(int v) { return (v > 0) - (v < 0); }
 
 // 1/sqrt(2): the table holds RMS values.
 constexpr double kRms = 0.7071067811865476;
 
 }  // namespace
 
-void Engine::pulsePotential(const Point& R, int J, int K, double aRe[3], double aIm[3]) {
+void Engine::pulsePotential(const Vec3& R, int J, int K, double aRe[3], double aIm[3]) {
     const int J1 = std::abs(s_.C1[J]), J2 = std::abs(s_.C2[J]);
     const double F4 = Sgn(s_.C1[J]), F5 = Sgn(s_.C2[J]);
     double F6 = 1, F7 = 1;
@@ -61,7 +58,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
     for (int c = 0; c < 3; ++c) count[c] = (t.count[c] <= 0 || t.step[c] == 0) ? 1 : t.count[c];
 
     // Sum over pulses and images of K a I at R (the magnetic field's potential).
-    auto potential = [&](const Point& R, Complex A[3]) {
+    auto potential = [&](const Vec3& R, Complex A[3]) {
         A[0] = A[1] = A[2] = Complex(0, 0);
         for (int J = 1; J <= s_.N; ++J) {
             const Complex I(s_.curRe[J], s_.curIm[J]);
@@ -77,9 +74,9 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
     for (int iz = 0; iz < count[2]; ++iz)
         for (int iy = 0; iy < count[1]; ++iy)
             for (int ix = 0; ix < count[0]; ++ix) {
-                const Point R0{t.start[0] + ix * t.step[0], t.start[1] + iy * t.step[1], t.start[2] + iz * t.step[2]};
+                const Vec3 R0{t.start[0] + ix * t.step[0], t.start[1] + iy * t.step[1], t.start[2] + iz * t.step[2]};
                 Complex F[3];
-                clearKernelFault();
+                kernelFault_ = false;
                 if (!magnetic) {
                     Complex sum[3];
                     for (int J = 1; J <= s_.N; ++J) {
@@ -91,7 +88,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
                             double aRe[3], aIm[3];
                             pulsePotential(R0, J, K, aRe, aIm);
                             for (int c = 0; c < 3; ++c) {
-                                Point Rp = R0, Rm = R0;
+                                Vec3 Rp = R0, Rm = R0;
                                 Rp[c] += delta / 2;
                                 Rm[c] -= delta / 2;
                                 // a . T with T = 2 delta e_c
@@ -115,7 +112,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
                 } else {
                     Complex D[3][3];  // D[c][component]: A(R0 + delta/2 e_c) - A(R0 - delta/2 e_c)
                     for (int c = 0; c < 3; ++c) {
-                        Point Rp = R0, Rm = R0;
+                        Vec3 Rp = R0, Rm = R0;
                         Rm[c] -= delta / 2;
                         Rp[c] += delta / 2;
                         Complex Am[3], Ap[3];
@@ -127,7 +124,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
                     F[1] = D[2][0] - D[0][2];
                     F[2] = D[0][1] - D[1][0];
                 }
-                if (kernelFault())
+                if (kernelFault_)
                     return fail(log, FormatMessage("NEAR FIELD POINT COINCIDES WITH A SOURCE POINT (X=%f, Y=%f, Z=%f)....", R0[0],
                                                    R0[1], R0[2]));
                 for (int c = 0; c < 3; ++c) {

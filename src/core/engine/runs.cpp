@@ -1,6 +1,6 @@
 // Calculation runs: the full and the fast run (currents, standard pattern run,
-// summary), the horizontal pattern at a chosen elevation, and the entry points
-// of the table exports. Every run reuses a solution the engine already holds.
+// summary), the horizontal pattern at a chosen elevation, and the rows of the
+// angle/gain table. Every run reuses a solution the engine already holds.
 
 #include "engine/engine.h"
 #include "engine/row_format.h"
@@ -109,10 +109,6 @@ bool Engine::farFieldTable(CalcLog& log, const FarTableSettings& t, std::string&
     return farField(log, sweep, [&rows](double theta, double phi, const FieldGains& g) {
         AppendFarRow(rows, theta, phi, g);
     });
-}
-
-bool Engine::nearFieldTable(CalcLog& log, const NearTableSettings& settings, std::string& rows) {
-    return nearField(log, settings, rows);
 }
 
 }  // namespace kavro

@@ -3,12 +3,13 @@
 // sources are resolved against the pulses.
 
 #include "engine/engine.h"
+#include "engine/vector_math.h"
 
 #include "model/antenna.h"
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
-#include "model/platform.h"
+#include "model/vec3_ops.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -18,8 +19,6 @@
 namespace kavro {
 
 namespace {
-
-using Vec = std::array<double, 3>;
 
 // Segment counts are computed in double and clamped here, so a huge wire or
 // density never overflows an int; anything this large fails the pulse limit.
@@ -31,22 +30,6 @@ long long TruncCount(double x) {
     return static_cast<long long>(x);
 }
 
-double Length(const Vec& a, const Vec& b) {
-    double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// Unit vector from a to b; zero for a zero-length wire (caught later as such).
-Vec Direction(const Vec& a, const Vec& b) {
-    double D = Length(a, b);
-    if (D == 0) return {0, 0, 0};
-    return {(b[0] - a[0]) / D, (b[1] - a[1]) / D, (b[2] - a[2]) / D};
-}
-
-Vec Along(const Vec& start, const Vec& u, double len) {
-    return {start[0] + u[0] * len, start[1] + u[1] * len, start[2] + u[2] * len};
-}
-
 const char* const kMemoryText = "Не хватает памяти для расчета        ";
 
 }  // namespace
@@ -54,10 +37,10 @@ const char* const kMemoryText = "Не хватает памяти для рас�
 // ---------------------------------------------------------------------------
 // Combined wires
 
-std::vector<WirePiece> SplitCombined(const Vec& end1, const Vec& end2, int seg, const CombinedWire& entry,
+std::vector<WirePiece> SplitCombined(const Vec3& end1, const Vec3& end2, int seg, const CombinedWire& entry,
                                      double lambda, int DM2) {
     const double D = Length(end1, end2);
-    const Vec u = Direction(end1, end2);
+    const Vec3 u = Direction(end1, end2);
     const bool fromEnd1 = (entry.taper & 1) != 0;
     const bool uniformJoints = (entry.taper & 2) != 0;
     const auto& L = entry.length;
@@ -173,7 +156,7 @@ std::vector<WirePiece> SplitCombined(const Vec& end1, const Vec& end2, int seg, 
     }
 
     std::vector<WirePiece> pieces(count);
-    Vec start = end1;
+    Vec3 start = end1;
     for (int i = 0; i < count; ++i) {
         WirePiece& p = pieces[i];
         p.end1 = start;
@@ -188,9 +171,17 @@ std::vector<WirePiece> SplitCombined(const Vec& end1, const Vec& end2, int seg, 
 // ---------------------------------------------------------------------------
 // Segmentation steps
 
+bool Engine::failLine(const std::string& text) {
+    outcome_->kind = SegmentOutcome::Kind::LogLine;
+    outcome_->text = text;
+    return fail(*log_, text);
+}
+
 bool Engine::failInfo(const std::string& text) {
     failure_ = text;
-    if (platform_) platform_->ShowInfo("%s", text.c_str());
+    outcome_->kind = SegmentOutcome::Kind::InfoBox;
+    outcome_->text = text;
+    outcome_->boxes.push_back(text);
     return false;
 }
 
@@ -212,11 +203,12 @@ void Engine::resetGeometry() {
     s_.Pin = 0;
 }
 
-bool Engine::segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log, Platform& platform) {
+SegmentOutcome Engine::segment(AntennaDescription& d, const GroundSettings& g, CalcLog& log) {
     if (log.on) log.ClearLog();
     failure_.clear();
+    SegmentOutcome outcome;
     log_ = &log;
-    platform_ = &platform;
+    outcome_ = &outcome;
     resetGeometry();
     bool ok = setRunConstants(d, g) && checkSegmentationSettings(d) && expandWires(d);
     if (ok) {
@@ -228,10 +220,10 @@ bool Engine::segment(AntennaDescription& d, const GroundSettings& g, CalcLog& lo
         ok = buildLoads(d, g) && buildSources(d);
     }
     log_ = nullptr;
-    platform_ = nullptr;
+    outcome_ = nullptr;
     s_.solved = false;
     s_.segmented = ok;
-    return ok;
+    return outcome;
 }
 
 // Step 1: wavelength and the constants of the run.
@@ -245,7 +237,7 @@ bool Engine::setRunConstants(AntennaDescription& d, const GroundSettings& g) {
         d.calcFrequency = f;
     }
     if (f == 0) f = 299.8;
-    if (!(f > 0) || !std::isfinite(f)) return fail(log, "FREQUENCY IS NOT POSITIVE....");
+    if (!(f > 0) || !std::isfinite(f)) return failLine("FREQUENCY IS NOT POSITIVE....");
     s_.frequency = f;
     s_.lambda = 299.8 / f;
     log.AppendLog("WAVE LENGTH = %f[m]", s_.lambda);
@@ -286,10 +278,9 @@ void Engine::copyMediaToEngine(const GroundSettings& g) {
 
 // The automatic segmentation loops only end for sane settings.
 bool Engine::checkSegmentationSettings(const AntennaDescription& d) {
-    CalcLog& log = *log_;
-    if (d.DM1 < 1 || d.DM2 < 1) return fail(log, "DM1 OR DM2 IS LESS THAN 1....");
-    if (!(d.SC > 1 && d.SC <= 3)) return fail(log, "SC IS OUT OF RANGE (1 < SC <= 3)....");
-    if (d.EC < 1 || d.EC > 127) return fail(log, "EC IS OUT OF RANGE (1..127)....");
+    if (d.DM1 < 1 || d.DM2 < 1) return failLine("DM1 OR DM2 IS LESS THAN 1....");
+    if (!(d.SC > 1 && d.SC <= 3)) return failLine("SC IS OUT OF RANGE (1 < SC <= 3)....");
+    if (d.EC < 1 || d.EC > 127) return failLine("EC IS OUT OF RANGE (1..127)....");
     return true;
 }
 
@@ -305,8 +296,8 @@ bool Engine::expandWires(AntennaDescription& d) {
         if (s_.NW >= kMaxWorkWires) return failInfo(kMemoryText);
         d.lowestZ = std::min({d.lowestZ, w.Z1, w.Z2});
         WirePiece whole;
-        whole.end1 = {w.X1, w.Y1, w.Z1};
-        whole.end2 = {w.X2, w.Y2, w.Z2};
+        whole.end1 = End1(w);
+        whole.end2 = End2(w);
         whole.radius = w.R;
         whole.code = w.Seg;
         if (w.R > 0) {
@@ -320,10 +311,9 @@ bool Engine::expandWires(AntennaDescription& d) {
                 break;
             }
         if (!entry) {
-            std::string text =
-                FormatMessage("R = %s Нет описания этого R (комбин. провода)!", FormatTrimmed(w.R * 1000).c_str());
-            failure_ = text;
-            platform_->ShowInfo("%s", text.c_str());
+            // The wire is told about and laid with the radius's size; the
+            // segmentation fails at the end of the wires.
+            failInfo(FormatMessage("R = %s Нет описания этого R (комбин. провода)!", FormatTrimmed(w.R * 1000).c_str()));
             missingCombined = true;
             whole.radius = -w.R;
             if (!expandPiece(whole, i, d)) return false;
@@ -345,11 +335,11 @@ bool Engine::expandPiece(const WirePiece& piece, int sourceWire, const AntennaDe
     if (c == -3) return layTaperOne(piece, false, d.DM1, d.DM2, sourceWire, d);
     if (c >= -10000) return layTaperBoth(piece, -c, d.DM2, sourceWire, d);
     int dense = SegPairN(c), normal = SegPairM(c);
-    if (dense < 1 || normal < 1) return fail(*log_, FormatMessage("SEGMENT DENSITY IS LESS THAN 1. (No.%d)", sourceWire + 1));
+    if (dense < 1 || normal < 1) return failLine(FormatMessage("SEGMENT DENSITY IS LESS THAN 1. (No.%d)", sourceWire + 1));
     return layTaperBoth(piece, dense, normal, sourceWire, d);
 }
 
-bool Engine::addWorkWire(const Vec& a, const Vec& b, double radius, long long segments, int sourceWire) {
+bool Engine::addWorkWire(const Vec3& a, const Vec3& b, double radius, long long segments, int sourceWire) {
     if (s_.NW >= kMaxWorkWires) return failInfo(kMemoryText);
     WorkWire w;
     w.end1 = a;
@@ -388,7 +378,7 @@ bool Engine::taperSum(double dense, double normal, double EC, double SC, double&
 // Step 5: tapered towards both ends.
 bool Engine::layTaperBoth(const WirePiece& piece, double d, double n, int sourceWire, const AntennaDescription& desc) {
     const double D = Length(piece.end1, piece.end2);
-    const Vec u = Direction(piece.end1, piece.end2);
+    const Vec3 u = Direction(piece.end1, piece.end2);
     const double EC = desc.EC, SC = desc.SC;
     const double lambda = s_.lambda;
     for (;;) {
@@ -404,18 +394,18 @@ bool Engine::layTaperBoth(const WirePiece& piece, double d, double n, int source
             continue;
         }
         double g = r / m;
-        Vec pos = piece.end1;
+        Vec3 pos = piece.end1;
         double t = d;
         for (int step = 0; t > n; ++step) {
             double len = step == 0 ? EC * lambda / t : lambda / t;
-            Vec next = Along(pos, u, len);
+            Vec3 next = Along(pos, u, len);
             if (!addWorkWire(pos, next, piece.radius, step == 0 ? desc.EC : 1, sourceWire)) return false;
             pos = next;
             t = t / SC;
         }
         long long middle = m;
         if (m <= 4 && lambda / n < 0.85 * g) middle = m + 2;
-        Vec next = Along(pos, u, m * g);
+        Vec3 next = Along(pos, u, m * g);
         if (!addWorkWire(pos, next, piece.radius, middle, sourceWire)) return false;
         pos = next;
         t = t * SC;
@@ -434,7 +424,7 @@ bool Engine::layTaperBoth(const WirePiece& piece, double d, double n, int source
 bool Engine::layTaperOne(const WirePiece& piece, bool atEnd1, double d, double n, int sourceWire,
                          const AntennaDescription& desc) {
     const double D = Length(piece.end1, piece.end2);
-    const Vec u = Direction(piece.end1, piece.end2);
+    const Vec3 u = Direction(piece.end1, piece.end2);
     const double EC = desc.EC, SC = desc.SC;
     const double lambda = s_.lambda;
     for (;;) {
@@ -450,19 +440,19 @@ bool Engine::layTaperOne(const WirePiece& piece, bool atEnd1, double d, double n
         }
         long long middle = m;
         if (lambda / desc.DM2 < 0.85 * r / m) middle = m + 1;
-        Vec pos = piece.end1;
+        Vec3 pos = piece.end1;
         if (atEnd1) {
             double t = d;
             for (int step = 0; t > n; ++step) {
                 double len = step == 0 ? EC * lambda / t : lambda / t;
-                Vec next = Along(pos, u, len);
+                Vec3 next = Along(pos, u, len);
                 if (!addWorkWire(pos, next, piece.radius, step == 0 ? desc.EC : 1, sourceWire)) return false;
                 pos = next;
                 t = t / SC;
             }
             return addWorkWire(pos, piece.end2, piece.radius, middle, sourceWire);
         }
-        Vec next = Along(pos, u, r);
+        Vec3 next = Along(pos, u, r);
         if (!addWorkWire(pos, next, piece.radius, middle, sourceWire)) return false;
         pos = next;
         double t = d;
@@ -545,7 +535,7 @@ void Engine::findEndConnections(int w, int& e1, int& e2) {
 void Engine::layBreakPoints(int w, int b0, int e1, int e2) {
     const WorkWire& ww = s_.wires[w];
     const int N = s_.N;
-    auto setPoint = [&](int p, const Vec& v) {
+    auto setPoint = [&](int p, const Vec3& v) {
         s_.X[p] = v[0];
         s_.Y[p] = v[1];
         s_.Z[p] = v[2];
@@ -597,16 +587,15 @@ void Engine::layBreakPoints(int w, int b0, int e1, int e2) {
 
 // Step 8: junctions, ground contacts, pulses and break points, wire by wire.
 bool Engine::numberPulses() {
-    CalcLog& log = *log_;
     const int NW = s_.NW;
     for (auto* v : {&s_.CA, &s_.CB, &s_.CG, &s_.S, &s_.A}) v->assign(NW + 1, 0.0);
     for (auto* v : {&s_.N1, &s_.N2, &s_.J1, &s_.J2, &s_.groundMark}) v->assign(NW + 1, 0);
     s_.N = 0;
     for (int w = 1; w <= NW; ++w) {
         WorkWire& ww = s_.wires[w];
-        if (ww.end1 == ww.end2) return fail(log, FormatMessage("ZERO LENGTH WIRE. (No.%d)", w));
+        if (ww.end1 == ww.end2) return failLine(FormatMessage("ZERO LENGTH WIRE. (No.%d)", w));
         if (!(ww.radius > 0) || !std::isfinite(ww.radius))
-            return fail(log, FormatMessage("WIRE RADIUS IS NOT POSITIVE. (No.%d)", w));
+            return failLine(FormatMessage("WIRE RADIUS IS NOT POSITIVE. (No.%d)", w));
         int e1, e2;
         findEndConnections(w, e1, e2);
         const double len = Length(ww.end1, ww.end2);
@@ -621,7 +610,7 @@ bool Engine::numberPulses() {
         long long next = static_cast<long long>(b0) + ww.segments;
         if (e1 == 0) --next;
         if (e2 == 0) --next;
-        if (next > s_.maxPulses) return fail(log, FormatMessage("PULSE NUMBER EXCEEDS DIMENSION (MAX=%d)", s_.maxPulses));
+        if (next > s_.maxPulses) return failLine(FormatMessage("PULSE NUMBER EXCEEDS DIMENSION (MAX=%d)", s_.maxPulses));
         s_.N = static_cast<int>(next);
         s_.N2[w] = (ww.segments == 1 && e2 == 0) ? 0 : s_.N;
 
@@ -645,7 +634,7 @@ bool Engine::numberPulses() {
 // Step 9: pulse totals, open connection codes, pulses per description wire.
 bool Engine::finishPulses(AntennaDescription& d) {
     CalcLog& log = *log_;
-    if (s_.N == 0) return fail(log, "NUMBER OF PULSES IS ZERO....");
+    if (s_.N == 0) return failLine("NUMBER OF PULSES IS ZERO....");
     for (int w = 1; w <= s_.NW; ++w) {
         WorkWire& ww = s_.wires[w];
         if (ww.firstPulse == 0) continue;
@@ -675,90 +664,15 @@ void Engine::resolvePositions(AntennaDescription& d) {
     for (int l = 0; l < d.loadCount && l < kMaxLoads; ++l) d.loads[l].pulse = ResolvePosition(d, d.loads[l].position);
 }
 
-// Step 11: the load table (user loads, then one loss load per wire).
-bool Engine::buildLoads(AntennaDescription& d, const GroundSettings& g) {
-    CalcLog& log = *log_;
-    const double f = s_.frequency;
-    s_.loads.clear();
-    auto skip = [&](LoadEntry& e, const char* why) {
-        e.skip = true;
-        log.AppendLog("LOAD SKIPPED: %s. (No.%d)", why, e.number);
-    };
-    if (d.loadsEnabled) {
-        for (int i = 0; i < d.loadCount && i < kMaxLoads; ++i) {
-            const Load& load = d.loads[i];
-            LoadEntry e;
-            e.number = i + 1;
-            e.pulse = load.pulse;
-            if (e.pulse > s_.N) return fail(log, "PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
-            if (e.pulse < 0) return fail(log, "PULSE NUMBER IS LESS THAN 1...");
-            switch (load.type) {
-                case kLoadLC: {
-                    LoadImpedance z = LcLoadImpedance(load.A[0], load.B[0], load.A[1], f);
-                    e.R = z.R;
-                    e.X = z.X;
-                    if (!z.ok) skip(e, "L = C = 0");
-                    break;
-                }
-                case kLoadRX:
-                    e.R = load.A[0];
-                    e.X = load.B[0];
-                    break;
-                case kLoadS:
-                    e.n = std::clamp(load.pairCount, 0, kMaxPairs);
-                    for (int k = 0; k < e.n; ++k) {
-                        // An empty slot is no coefficient.
-                        e.a[k] = IsEmpty(load.A[k]) ? 0.0 : load.A[k];
-                        e.b[k] = IsEmpty(load.B[k]) ? 0.0 : load.B[k];
-                    }
-                    if (e.n == 0) skip(e, "NO COEFFICIENTS");
-                    break;
-                default:
-                    skip(e, "UNKNOWN TYPE");
-                    break;
-            }
-            if (!e.skip && e.pulse == 0) skip(e, "NOT ON A PULSE");
-            s_.loads.push_back(e);
-        }
-    }
-    if (g.material >= 1 && g.material <= 6) {
-        for (int i = 0; i < d.wireCount && i < kMaxWires; ++i) {
-            const Wire& w = d.wires[i];
-            if (w.R == 0) continue;
-            LoadEntry e;
-            e.number = static_cast<int>(s_.loads.size()) + 1;
-            e.pulse = w.firstPulse + w.pulseCount / 2;
-            const std::array<double, 3> a{w.X1, w.Y1, w.Z1}, b{w.X2, w.Y2, w.Z2};
-            double R = 0;
-            if (w.R > 0) {
-                R = PieceLossResistance(g.material, Length(a, b), w.R, f);
-            } else {
-                for (int k = 0; k < d.combinedCount && k < kMaxCombined; ++k)
-                    if (d.combined[k].code == w.R) {
-                        for (const WirePiece& p : SplitCombined(a, b, w.Seg, d.combined[k], s_.lambda, d.DM2))
-                            R += PieceLossResistance(g.material, Length(p.end1, p.end2), p.radius, f);
-                        break;
-                    }
-            }
-            e.R = R;
-            e.X = 0;
-            if (e.pulse == 0) skip(e, "NOT ON A PULSE");
-            s_.loads.push_back(e);
-        }
-    }
-    return true;
-}
-
 // Step 11: the source table; at least one source record is always used.
 bool Engine::buildSources(AntennaDescription& d) {
-    CalcLog& log = *log_;
     const int NS = std::max(1, std::min(d.sourceCount, kMaxSources));
-    if (NS > s_.maxPulses) return fail(log, "NO. OF SOURCES EXCEEDS DIMENSION ...");
+    if (NS > s_.maxPulses) return failLine("NO. OF SOURCES EXCEEDS DIMENSION ...");
     s_.sources.clear();
     for (int i = 0; i < NS; ++i) {
         const Source& src = d.sources[i];
-        if (src.pulse > s_.N) return fail(log, "PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
-        if (src.pulse < 1) return fail(log, "PULSE NUMBER IS LESS THAN 1...");
+        if (src.pulse > s_.N) return failLine("PULSE NUMBER EXCEEDS NUMBER OF PULSES...");
+        if (src.pulse < 1) return failLine("PULSE NUMBER IS LESS THAN 1...");
         SourceEntry e;
         e.pulse = src.pulse;
         e.Vr = src.voltage * std::cos(src.phase * s_.degree);

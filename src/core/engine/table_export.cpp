@@ -79,7 +79,7 @@ bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Pla
     if (!CanCreate(path)) return Refuse(path, platform);
     CalcLog quiet;
     std::string text = settings.kind == 1 ? kNearHeaderH : kNearHeaderE;
-    if (!engine.nearFieldTable(quiet, settings, text)) return CalculationFailed(engine, platform);
+    if (!engine.nearField(quiet, settings, text)) return CalculationFailed(engine, platform);
     return Write(path, text, platform);
 }
 

@@ -1,6 +1,7 @@
 #include "interop/nec_loads.h"
 
 #include "engine/engine.h"
+#include "engine/loads.h"
 
 #include <charconv>
 #include <cmath>

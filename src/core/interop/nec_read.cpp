@@ -8,6 +8,7 @@
 #include "interop/nec_places.h"
 
 #include "engine/engine.h"
+#include "engine/loads.h"
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
@@ -763,8 +764,7 @@ bool DeckReader::Build(AntennaDescription& dOut, GroundSettings& gOut, std::stri
     scratch_->loadCount = 0;
     engine_.allocateEngine(kMaxPulseLimit);
     CalcLog log;
-    RecordingPlatform quiet;
-    if (!engine_.segment(*scratch_, g, log, quiet))
+    if (!engine_.segment(*scratch_, g, log).ok())
         return Refuse(ge_ ? ge_->line : lastLine_,
                       FormatMessage("антенну нельзя разбить на сегменты: %s", engine_.failure().c_str()));
     {

@@ -8,6 +8,7 @@
 #include "interop/nec_places.h"
 
 #include "engine/engine.h"
+#include "engine/loads.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 

@@ -169,9 +169,9 @@ public:
     // by itself, 0 when it was stopped, a trial failed, or the table is empty.
     int Run(OptimiserHost& host);
 
-    // Score of one band's result (goal or scanning mode). `current` is the
-    // current magnitude at the current point when it resolves to a pulse.
-    double ScoreOf(const ResultRow& row, std::optional<double> current);
+    // The reference resistance Z0 of the matching goal: the ground settings'
+    // reference R, 50 ohm before the optimiser is attached.
+    double RefR() const;
 
     // "Optim.  Gain:50% ..." or the scanning text.
     std::string GoalSummary() const;
@@ -252,7 +252,6 @@ private:
     void SetPolarValue(int wire, int param, double v);
     double PolarValue(int wire, int param) const;
     void MoveWireEnds(int wire, const Vec3& old1, const Vec3& old2);
-    double RefR() const;
 
     bool haveBest_ = false;      // a computed point set bestScore in this run
     bool passImproved_ = false;  // a computed point of the pass beat bestScore

@@ -1,8 +1,9 @@
 // The search of the optimiser: the coordinate search with step doubling and one
 // reversal per variable, the trial evaluation with its reuse of remembered
-// points, the score function, the log lines and the step history.
+// points and its score (score.cpp), the log lines and the step history.
 
 #include "optimiser/cacal.h"
+#include "optimiser/score.h"
 
 #include "model/antenna.h"
 #include "model/message_format.h"
@@ -15,10 +16,6 @@ namespace kavro {
 
 namespace {
 
-// Stands in for a score that cannot be computed: worse than any real point,
-// yet finite, so it compares, sums over bands and writes to the table file.
-constexpr double kScoreUnusable = -1e30;
-
 // Pattern sample: dB x 256 truncated towards zero, within the int16 range.
 int16_t PatternSample(float gain) {
     const double v = std::trunc(static_cast<double>(gain) * 256.0);
@@ -28,63 +25,6 @@ int16_t PatternSample(float gain) {
 }
 
 }  // namespace
-
-double CACal::ScoreOf(const ResultRow& row, std::optional<double> current) {
-    if (goalMode == 0) {
-        if (wCur != 0 && current) curValue = *current;
-        return score - 0.1;
-    }
-    const double Ga = row.gain, FB = row.frontBack, R = row.R, X = row.X, SWR = row.swr, El = row.elevation;
-    const double Z0 = RefR();
-    double total = 0;
-
-    double G = Ga;
-    if (gainLimit > 0 && Ga > gainLimit) G = gainLimit + std::log(Ga / gainLimit);
-    total += wGain * G;
-
-    double F = FB;
-    if (fbLimit > 0 && FB > fbLimit) F = fbLimit + std::log(FB / fbLimit);
-    total += 0.1 * wFB * F;
-
-    const double x = std::fabs(X);
-    const double P = x < jxLimit ? wJX * (jxLimit - 0.05 * (jxLimit - x)) : wJX * x;
-    total += -0.02 * P;
-
-    const double S =
-        SWR < swrLimit ? wSWR * ((swrLimit - 1) - 0.05 * (swrLimit - SWR)) : wSWR * (SWR - 1);
-    total += -S;
-
-    total += -wElev * El;
-
-    if (wMatch != 0) {
-        double m;
-        if (matchMode == 2) {
-            const double a = IsEmpty(matchR) ? 1.0 : R - matchR;
-            const double b = IsEmpty(matchX) ? 1.0 : X - matchX;
-            m = -std::sqrt(4 * a * a + b * b);
-        } else if (R <= Z0) {
-            const double k = R * std::sqrt(Z0 / R - 1);
-            m = -std::fabs(matchMode == 0 ? k - X : k + X);
-        } else {
-            const double D = 4 * Z0 * Z0 * X * X - 4 * (Z0 - R) * Z0 * (R * R + X * X);
-            if (D >= 0) {
-                const double t = (-2 * Z0 * X + std::sqrt(D)) / (2 * (Z0 - R));
-                const double y = -(t * R * R + (X + t) * X * t) / ((X + t) * (X + t) + R * R);
-                m = -std::fabs(y) - 100;
-            } else {
-                m = -R - 100;
-            }
-        }
-        total += 0.02 * wMatch * m;
-    }
-
-    if (wCur != 0 && current) {
-        curValue = *current;
-        const double term = 100 * wCur * *current;
-        total += curMinimise ? -term : term;
-    }
-    return std::isfinite(total) ? total : kScoreUnusable;
-}
 
 // The best point and the history give back the score of a point already
 // computed, so it is never calculated twice.
@@ -160,7 +100,9 @@ CACal::Eval CACal::Evaluate(OptimiserHost& host, int row, double& total) {
             const int pulse = host.PulseOf(curPoint);
             if (pulse >= 1 && pulse <= kCurrentSlots) current = std::fabs(static_cast<double>(result.current[pulse - 1]));
         }
-        bandScore[j] = ScoreOf(r, current);
+        // The current read at the point goes to the log and the table file.
+        if (wCur != 0 && current) curValue = *current;
+        bandScore[j] = ScoreOf(*this, r, current);
         const bool last = j == n - 1;
         if (last) {
             total = bandScore[0];

@@ -1,5 +1,5 @@
 // The fast matrix fill: the same elements, copies and skips as the literal
-// fill of matrix.cpp, spread over the engine's threads.
+// fill of matrix_fill_literal.cpp, spread over the engine's threads.
 //
 // The literal fill decides element by element, in row order, whether an
 // element is computed or was already filled by a symmetry or shift copy (its
@@ -31,13 +31,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 namespace kavro {
 
 namespace {
-
-int Sgn(int v) { return (v > 0) - (v < 0); }
 
 // Rows per task: neighbouring rows share their midpoint integrals.
 constexpr int kRowsPerTask = 16;
@@ -88,7 +85,7 @@ struct Engine::FillRow {
     int point = 0;    // break point of pulse I
     int wire = 0;     // W(I)
     double T5 = 0, T6 = 0, T7 = 0;
-    std::array<double, 3> R{};  // the pulse's break point
+    Vec3 R{};  // the pulse's break point
 };
 
 bool Engine::straightPulse(int j) const {
@@ -186,7 +183,7 @@ void Engine::fillValue(const FillRow& row, int J, int K, int F8, FillScratch& sc
                 e.psi = {2 * std::log(S[P4] / A[P4]), -s_.k * S[P4]};
                 e.fault = false;
             } else {
-                const std::array<double, 3> R1{(s_.X[r] + s_.X[r + 1]) / 2, (s_.Y[r] + s_.Y[r + 1]) / 2,
+                const Vec3 R1{(s_.X[r] + s_.X[r + 1]) / 2, (s_.Y[r] + s_.Y[r + 1]) / 2,
                                                (s_.Z[r] + s_.Z[r + 1]) / 2};
                 PsiProbe p;
                 e.psi = libraryTrig_ ? psiEval(R1, start, start + 1, P4, K, 1, row.wire, srcWire, p)
@@ -263,26 +260,15 @@ bool Engine::fillMatrixFast(CalcLog& log) {
     std::vector<FillScratch> scratch;
     const int tasks = (N + kRowsPerTask - 1) / kRowsPerTask;
     std::vector<long long> firstFault;
-    try {
-        const size_t cells = n * n;
-        if (s_.matRe.capacity() > 2 * cells + (1u << 16)) {
-            ReleaseTable(s_.matRe);
-            ReleaseTable(s_.matIm);
-        }
-        s_.matRe.assign(cells, 0.0f);
-        s_.matIm.assign(cells, 0.0f);
-        s_.pivot.assign(n + 1, 0);
+    const bool allocated = allocateMatrix(log, [&] {
         marks.assign(n * words, 0);
         scratch.resize(static_cast<size_t>(threads()));
         for (FillScratch& sc : scratch) sc.resize(s_.pointCount);
         firstFault.assign(static_cast<size_t>(tasks), LLONG_MAX);
         straight_.assign(n + 1, 0);
         for (int j = 1; j <= N; ++j) straight_[static_cast<size_t>(j)] = straightPulse(j);
-    } catch (const std::bad_alloc&) {
-        ReleaseTable(s_.matRe);
-        ReleaseTable(s_.matIm);
-        return fail(log, FormatMessage("NOT ENOUGH MEMORY FOR THE MATRIX (%d PULSES)...", N));
-    }
+    });
+    if (!allocated) return false;
     auto cell = [n](int I, int J) { return static_cast<size_t>(I - 1) * n + static_cast<size_t>(J - 1); };
     auto marked = [&](int I, int J) {
         return (marks[static_cast<size_t>(I - 1) * words + static_cast<size_t>(J - 1) / 64] >> ((J - 1) % 64)) & 1u;
@@ -304,6 +290,7 @@ bool Engine::fillMatrixFast(CalcLog& log) {
             const int first = task * kRowsPerTask + 1, last = std::min(N, first + kRowsPerTask - 1);
             long long fault = LLONG_MAX;
             for (int I = first; I <= last; ++I) {
+                if (stopRequested()) break;  // the run ends after the pass
                 const FillRow row = fillRow(I);
                 sc.startRow(I, I > first && s_.W[I] == s_.W[I - 1]);
                 float* rowRe = s_.matRe.data() + cell(I, 1);
@@ -331,12 +318,14 @@ bool Engine::fillMatrixFast(CalcLog& log) {
 
     // 2. The real-structure pass of every element no copy reaches.
     runPass(+1);
+    if (stopRequested()) return fail(log, kStoppedLine);
 
     // 3. Replay the copies in row order.
     FillScratch& sc = scratch[0];
     sc.lastRow = -1;
     long long replayFault = LLONG_MAX;
     for (int I = 1; I <= N; ++I) {
+        if (stopRequested()) return fail(log, kStoppedLine);
         const size_t rowWords = static_cast<size_t>(I - 1) * words;
         bool rowStarted = false;
         FillRow row;
@@ -373,6 +362,7 @@ bool Engine::fillMatrixFast(CalcLog& log) {
     if (ground) {
         for (FillScratch& s : scratch) s.lastRow = -1;
         runPass(-1);
+        if (stopRequested()) return fail(log, kStoppedLine);
     }
 
     long long fault = replayFault;
