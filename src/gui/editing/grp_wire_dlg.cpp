@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
@@ -91,10 +90,7 @@ TGrpWireDlg::TGrpWireDlg(QWidget* parent, MainDocument& doc, Services services, 
     BuildControls();
     BuildPopupMenu();
     resize(kDesign);
-    if (QScreen* screen = QApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        if (avail.width() < width() || avail.height() < height()) setGeometry(avail);
-    }
+    FitToScreen(*this);
 }
 
 TGrpWireDlg::~TGrpWireDlg() = default;

@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -80,10 +79,7 @@ TWireCadDlg::TWireCadDlg(QWidget* parent, MainDocument& doc, int wire)
     BuildControls();
     BuildPopupMenu();
     resize(kDesign);
-    if (QScreen* screen = QApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        if (avail.width() < width() || avail.height() < height()) setGeometry(avail);
-    }
+    FitToScreen(*this);
 }
 
 TWireCadDlg::~TWireCadDlg() = default;
