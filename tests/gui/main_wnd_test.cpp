@@ -262,7 +262,7 @@ TEST_F(MainWndTest, AvailabilityFollowsTheAntenna) {
     w->action("K13")->trigger();
     EXPECT_EQ(d().wireCount, 0);
     // Features of later versions are present and off.
-    for (const char* id : {"K8", "K27", "KC1", "K21", "K49"})
+    for (const char* id : {"K8", "K27", "K21", "K49"})
         EXPECT_FALSE(w->action(id)->isEnabled()) << id;
 }
 

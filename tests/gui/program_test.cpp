@@ -2,30 +2,17 @@
 // every window it can draw without a display comes out as a picture.
 
 #include "main/screenshots.h"
+#include "program_runner.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kavro::gui {
 namespace {
-
-int RunProgram(const std::string& args) {
-    const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + KAVRO_PROGRAM_PATH + " " + args +
-                                " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Temp(const std::string& name) {
-    return ::testing::TempDir() + "/kavro_" + std::to_string(::getpid()) + "_" + name;
-}
 
 TEST(Program, RefusesUnknownOptionsAndAnswersHelp) {
     EXPECT_EQ(RunProgram("--bogus"), 2);

@@ -10,6 +10,7 @@
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "model/context.h"
+#include "results/comparison.h"
 
 #include <atomic>
 #include <functional>
@@ -102,6 +103,8 @@ public:
 
     std::string comment;
     std::string fileName;
+    // Colours of the compared results and of the graphs' curves; kept until the program ends.
+    CompareColours compareColours = kDefaultCompareColours;
     std::string preOptSnapshot;
     std::string tempSnapshot;
 

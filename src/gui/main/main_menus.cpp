@@ -12,6 +12,7 @@
 #include "main/text_edit_dlg.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
+#include "results/compare_dlg.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -100,6 +101,7 @@ void TMainWnd::BuildMenus() {
     c.Add(serviceMenu_, Command::K8, "&Оптимизация");
     c.Add(serviceMenu_, Command::K15, "Обзор &Шагов оптимизации");
     c.Add(serviceMenu_, Command::K21, "Сервис и &Установки");
+    c.Handle(Command::KC1, [this] { KC1Click(); });
     c.Handle(Command::K17, [this] { K17Click(); });
 
     helpMenu_ = bar->addMenu(QStringLiteral("По&Мощь"));
@@ -159,6 +161,12 @@ void TMainWnd::OpenWebPage() {
     // Only web addresses are handed to the desktop; nothing is run through a shell.
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
         QDesktopServices::openUrl(url);
+}
+
+void TMainWnd::KC1Click() {
+    TResCmpDlg dlg(*doc_, this);
+    if (chooseFileHook) dlg.chooseFile = [this](const FileRequest& r) { return chooseFileHook(r, false); };
+    dlg.Show();
 }
 
 void TMainWnd::K17Click() {

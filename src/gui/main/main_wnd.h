@@ -92,6 +92,7 @@ public:
     void K16Click();  // help text
     void AppendTxt1Click();
     void K17Click();  // calculator
+    void KC1Click();  // results comparison
 
 signals:
     void calculationFinished();

@@ -5,6 +5,7 @@
 #include "editing/wire_cad_dlg.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
+#include "results/compare_dlg.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -69,7 +70,21 @@ QImage ElementEditor(TMainWnd& w, const std::string& part, std::string& error) {
     return image;
 }
 
+std::vector<std::string> windowFiles;
+
+// "Сравнить" with the current result and the pattern files named.
+QImage CompareWindow(TMainWnd& w, const std::string&, std::string&) {
+    TResCmpDlg dlg(w.doc(), &w);
+    for (const std::string& file : ScreenshotWindowFiles()) {
+        dlg.chooseFile = [&file](const FileRequest&) { return std::optional<std::string>(file); };
+        dlg.LoadBtnClick();
+    }
+    return GrabWindow(dlg);
+}
+
 }  // namespace
+
+const std::vector<std::string>& ScreenshotWindowFiles() { return windowFiles; }
 
 const std::vector<ScreenshotTarget>& ScreenshotTargets() {
     static const std::vector<ScreenshotTarget> targets = {
@@ -77,6 +92,7 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"view", "view", ViewPage},
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
+        {"compare", "compare", CompareWindow, true},
         {"wire-editor", "wire-editor", WireEditor},
         {"element-editor", "element-editor", ElementEditor},
     };
@@ -95,7 +111,8 @@ std::string ProgramUsage() {
     return "usage: kavro [FILE.kva|FILE.kvb|FILE.kvo ...]\n"
            "       kavro --screenshot NAME OUT.png [--calc] [FILE ...]\n"
            "       kavro --print-pdf OUT.pdf [--calc] [FILE]\n"
-           "NAME: " + names + "\n";
+           "NAME: " + names + "\n"
+           "compare: the first FILE is the current result, the other FILE.kvb are compared with it\n";
 }
 
 QImage GrabWindow(QWidget& window) {
@@ -104,7 +121,7 @@ QImage GrabWindow(QWidget& window) {
     return window.grab().toImage();
 }
 
-int RunScreenshot(TMainWnd& w, const CommandLine& c) {
+void PrepareHeadless(TMainWnd& w, const CommandLine& c) {
     w.resize(1024, 768);
     w.show();
     QApplication::processEvents();
@@ -113,11 +130,19 @@ int RunScreenshot(TMainWnd& w, const CommandLine& c) {
         w.calcPage()->CalTrgBtnClick();
         w.WaitForRun();
     }
+}
+
+int RunScreenshot(TMainWnd& w, const CommandLine& c) {
     const std::string base = c.screenshotName.substr(0, c.screenshotName.find(':'));
     const size_t colon = c.screenshotName.find(':');
     const std::string part = colon == std::string::npos ? std::string() : c.screenshotName.substr(colon + 1);
     for (const ScreenshotTarget& t : ScreenshotTargets()) {
         if (base != t.name) continue;
+        if (t.takesFiles && c.files.size() > 1) {
+            w.SetStartFiles({c.files.front()});
+            windowFiles.assign(c.files.begin() + 1, c.files.end());
+        }
+        PrepareHeadless(w, c);
         std::string error;
         const QImage image = t.render(w, part, error);
         if (image.isNull()) {

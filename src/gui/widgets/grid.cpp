@@ -21,6 +21,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignTop);
     if (role == Qt::ForegroundRole && source_.red && source_.red(index.row() + 1, index.column()))
         return QColor(Qt::red);
+    if (role == Qt::ForegroundRole && rowColour) return rowColour(index.row() + 1);
     return {};
 }
 
