@@ -26,6 +26,8 @@ class CRes;
 class Platform;
 struct ProgramSettings;
 struct AntennaPicture;
+struct SettingsPage;
+struct SettingsStoreResult;
 enum class FocusTable;
 
 // The texts of the main window's edit fields.
@@ -232,6 +234,14 @@ public:
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
+
+    // ------------------------------------------------------------ settings ("Сервис и Установки")
+    // Takes over the settings page the calculators dialog closed with
+    // "Выход с сохранением изменений": the program settings, the reference
+    // impedance and the back sector (which travel with the antenna file, so a
+    // change of them marks the antenna modified) and a new pulse limit, which
+    // resizes the engine and segments the antenna again. Not while a run is active.
+    SettingsStoreResult StoreSettings(const SettingsPage& page);
 
     // ------------------------------------------------------------ editors
     // What the editors keep while the program runs: the graphical wire

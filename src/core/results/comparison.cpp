@@ -1,6 +1,6 @@
 #include "results/comparison.h"
 
-#include "app/results_table.h"
+#include "results/results_table.h"
 #include "model/antenna.h"
 #include "model/file_io.h"
 #include "model/file_names.h"

@@ -1,6 +1,9 @@
 #include "main/screenshots.h"
 
 #include "app/command_line.h"
+#include "calculators/calculator_pages.h"
+#include "calculators/tools_dlg.h"
+#include "editing/edit_screenshots.h"
 #include "editing/grp_wire_dlg.h"
 #include "editing/wire_cad_dlg.h"
 #include "main/calc_page.h"
@@ -82,6 +85,22 @@ QImage CompareWindow(TMainWnd& w, const std::string&, std::string&) {
     return GrabWindow(dlg);
 }
 
+// One page of "Сервис и установки", opened as K21 opens it.
+QImage ToolsDialogPage(TMainWnd& w, const std::string& part, std::string& error) {
+    const std::optional<CalculatorPage> page = ToolsPageNamed(part);
+    if (!page) {
+        error = "tools:PAGE takes one of";
+        for (const std::string& name : ToolsPageNames()) error += " " + name;
+        return QImage();
+    }
+    MainDocument& d = w.doc();
+    TOptDlgBox dlg(&w, w.ToolsOpening(), d.settings(), d.ground, d.wavelength(), d.settings().fontSize);
+    dlg.ShowPage(*page);
+    QImage image = GrabWindow(dlg);
+    dlg.close();
+    return image;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ScreenshotWindowFiles() { return windowFiles; }
@@ -93,6 +112,8 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
         {"compare", "compare", CompareWindow, true},
+        {"tools", "tools:PAGE", ToolsDialogPage},
+        {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
         {"wire-editor", "wire-editor", WireEditor},
         {"element-editor", "element-editor", ElementEditor},
     };
