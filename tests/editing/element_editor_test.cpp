@@ -174,6 +174,21 @@ TEST_F(ElementEditorTest, CommandsRoundingAndFindReplace) {
     EXPECT_EQ(ed.Cell(2, 3), "12.0");
     EXPECT_EQ(ed.Cell(3, 3), "8.0");
     EXPECT_FALSE(ed.CellValue(2, 2)) << "\"Активный\" is no number";
+    // Through the dialog's two texts: an unchanged text stands for the cell's value.
+    struct Case {
+        const char* oldText;
+        const char* newText;
+        int taken;
+        const char* width1;
+    } cases[] = {{"12.0", "12.0", 0, "12.0"},  // nothing changed
+                 {"12.0", "abc", 0, "12.0"},   // no number
+                 {"12.0", "11", 2, "11.0"},
+                 {"8", "11", 1, "11.0"}};       // the director too
+    for (const Case& c : cases) {
+        EXPECT_EQ(ed.ReplaceFromTexts(1, 3, ed.Cell(1, 3), c.oldText, c.newText), c.taken) << c.oldText;
+        EXPECT_EQ(ed.Cell(1, 3), c.width1) << c.oldText;
+    }
+    EXPECT_EQ(ed.Cell(3, 3), "11.0");
 }
 
 TEST_F(ElementEditorTest, CsvFileIsWindows1251WithCrLf) {

@@ -312,6 +312,32 @@ TEST_F(WireCadTest, CentreOnZeroKeepsJoinedEndsJoined) {
     EXPECT_EQ(End1(Slot(1)), (Vec3{2, 2, 0}));
 }
 
+TEST_F(WireCadTest, TheSingleWireEditorWorksOnTheSlotsAndCanBeUndone) {
+    for (int k = 0; k < 3; ++k) Add({0, double(k), 0}, {1, double(k), 0});
+    Open();
+    Click(Pix(0.5, 0));
+    cad->Delete();
+    Click(Pix(0.5, 2));
+    const CadCopy before = cad->copy;
+    // A refusing editor changes nothing; one that moves the wire's end (and
+    // the wire numbers it sees are the slots, the deleted one included).
+    cad->EditSelected(*d, [](AntennaDescription&, int) { return false; });
+    EXPECT_TRUE(cad->copy == before);
+    int seen = -1, count = 0;
+    cad->EditSelected(*d, [&](AntennaDescription& t, int index) {
+        seen = index;
+        count = t.wireCount;
+        t.wires[index].X2 = 4;
+        return true;
+    });
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(Slot(2).X2, 4);
+    EXPECT_FALSE(cad->copy.inUse[0]);
+    cad->Undo();
+    EXPECT_TRUE(cad->copy == before);
+}
+
 TEST_F(WireCadTest, GridStepRules) {
     // A hundredth of the view width is 0.3 m: a typed 0.001 becomes 0.5.
     cad->Resize(480, 600);

@@ -229,6 +229,17 @@ int ElementEditor::ReplaceInColumn(int col, double search, double replacement) {
     return taken;
 }
 
+int ElementEditor::ReplaceFromTexts(int row, int col, const std::string& shown, const std::string& oldText,
+                                    const std::string& newText) {
+    const std::optional<double> cell = CellValue(row, col);
+    const EvalResult was = Evaluate(shown, units.wavelength);
+    const EvalResult search = Evaluate(oldText, units.wavelength);
+    const EvalResult replacement = Evaluate(newText, units.wavelength);
+    if (!cell || !search.ok || !replacement.ok) return 0;
+    auto chosen = [&](const EvalResult& typed) { return was.ok && typed.value == was.value ? *cell : typed.value; };
+    return ReplaceInColumn(col, chosen(search), chosen(replacement));
+}
+
 // ====================================================================== exports
 
 std::vector<std::vector<std::string>> ElementEditor::TableTexts() const {

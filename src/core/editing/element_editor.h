@@ -93,6 +93,12 @@ public:
     // Every element cell of the column that shows `search` takes `replacement`
     // as typed input; returns the number of cells taken.
     int ReplaceInColumn(int col, double search, double replacement);
+    // K13 after the replace dialog opened on cell (row, col) showing `shown`
+    // in both of its edits: each text that changed from the shown value gives
+    // the search value or the replacement, an unchanged one the cell's value.
+    // Nothing unless both texts evaluate.
+    int ReplaceFromTexts(int row, int col, const std::string& shown, const std::string& oldText,
+                         const std::string& newText);
 
     // ---------------------------------------------------------------- exports
     // Header and element rows of the CSV file and the printout: columns 0, 1,

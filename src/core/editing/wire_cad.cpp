@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 
 namespace kavro {
@@ -1056,10 +1057,18 @@ int WireCad::GridOriginAtEnd() {
     return kCadPicture;
 }
 
-void WireCad::SingleWireEdited(const CadCopy& before) {
-    undo = before;
+int WireCad::EditSelected(const AntennaDescription& base,
+                          const std::function<bool(AntennaDescription&, int)>& edit) {
+    if (!SelectedValid() || !edit) return kCadNone;
+    auto table = std::make_unique<AntennaDescription>(base);
+    table->wireCount = copy.slotCount;
+    for (int i = 0; i < kMaxWires; ++i) table->wires[i] = i < copy.slotCount ? copy.wires[i] : Wire{};
+    if (!edit(*table, copy.selected)) return kCadNone;
+    undo = copy;
     undoValid = true;
-    if (SelectedValid()) pending = copy.wires[copy.selected];
+    for (int i = 0; i < copy.slotCount; ++i) copy.wires[i] = table->wires[i];
+    pending = copy.wires[copy.selected];
+    return kCadPicture | kCadLabels;
 }
 
 }  // namespace kavro

@@ -241,8 +241,11 @@ public:
     int Undo();          // KU1
     int GridOriginZero();   // K7
     int GridOriginAtEnd();  // KX11
-    // The single-wire editor (K11) changed the copy: the copy before it becomes the undo state.
-    void SingleWireEdited(const CadCopy& before);
+    // K11 and a click on LWire: the single-wire editor `edit` on the selected
+    // slot, given the working slots as the wire table of a copy of `base`
+    // (deleted slots included, so the numbers stay). When it reports a change
+    // the slots take its wires and the copy before it becomes the undo state.
+    int EditSelected(const AntennaDescription& base, const std::function<bool(AntennaDescription&, int)>& edit);
 
     // ---------------------------------------------------------------- texts and picture
     std::string CursorText() const;  // LCursor

@@ -1,6 +1,11 @@
 #include "editing/grp_wire_dlg.h"
 
 #include "app/document.h"
+#include "app/element_printout.h"
+#include "app/geometry_commands.h"
+#include "editing/val_rep_dlg.h"
+#include "editing/wcomb_dlg.h"
+#include "printing/print_dlg_box.h"
 #include "main/plot_boxes.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
@@ -15,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -288,9 +294,11 @@ void TGrpWireDlg::BuildPopupMenu() {
     add(PopupMenu, "K4", "Калькулятор", "Ctrl+C", [this] {
         if (services_.startCalculator && !services_.startCalculator()) item("K4")->setEnabled(false);
     });
-    // The table printout arrives with the printing layer.
-    add(PopupMenu, "K14", "Печать этой таблицы", nullptr, [] {})
-        ->setToolTip(QStringLiteral("Печать таблиц ещё не подключена"));
+    add(PopupMenu, "K14", "Печать этой таблицы", nullptr, [this, &e] {
+        if (e.list.count == 0) return;
+        TPrintDlgBox box(this);
+        box.Print(ElementPrintTable(e, doc_.fileName));
+    });
     add(PopupMenu, "KCSV1", "Сохранить эту таблицу как", nullptr, [this] { SaveCsv(); });
     QMenu* round = submenu("K9", "Округлить величины до");
     const struct {
@@ -307,11 +315,21 @@ void TGrpWireDlg::BuildPopupMenu() {
             Changed();
         });
     }
-    // Find and replace and the combined-wire table come with the geometry commands.
-    add(PopupMenu, "K13", "Поиск и &Замена", "Ctrl+R", [] {})
-        ->setToolTip(QStringLiteral("Поиск и замена ещё не подключены"));
-    add(PopupMenu, "K6", "Установки комбинированного провода", nullptr, [] {})
-        ->setToolTip(QStringLiteral("Таблица комбинированных проводов ещё не подключена"));
+    add(PopupMenu, "K13", "Поиск и &Замена", "Ctrl+R", [this, &e] {
+        const int row = e.currentRow, col = e.currentCol;
+        const std::optional<double> value = e.CellValue(row, col);
+        if (!item("K13")->isEnabled() || !value) return;
+        const std::string shown = FormatNumber(*value);
+        TValRepDlg dlg(this, shown);
+        if (dlg.exec() != QDialog::Accepted) return;
+        if (e.ReplaceFromTexts(row, col, shown, S(dlg.EditOld->text()), S(dlg.EditNew->text())) > 0) Changed();
+    });
+    add(PopupMenu, "K6", "Установки комбинированного провода", nullptr, [this, &e] {
+        if (e.picking) return;
+        // The table is the description's own: it changes at once, whatever becomes of the elements.
+        if (CombinedChanged(doc_, EditCombined(this, doc_.description(), doc_.wavelength())))
+            e.changed |= kCombinedChanged;
+    });
     QMenu* shapes = submenu("K1", "Изменить форму элемента");
     for (const ShapeItem& s : kShapeItems) {
         const int shape = s.shape;
@@ -341,10 +359,10 @@ void TGrpWireDlg::UpdateMenu() {
     item("K3")->setEnabled(m.insertElement);
     item("K1")->setEnabled(m.shapes);
     item("K9")->setEnabled(m.round);
-    item("K14")->setEnabled(false);
+    item("K14")->setEnabled(m.table);
     item("KCSV1")->setEnabled(m.table);
-    item("K13")->setEnabled(false);
-    item("K6")->setEnabled(false);
+    item("K13")->setEnabled(m.findReplace);
+    item("K6")->setEnabled(m.combined);
     HelpStat->setText(Q(editor_.HelpLine(!viewPage())));
     if (editor_.picking) OKBtn->setEnabled(editor_.PickAllowed(viewPage()));
 }

@@ -1,6 +1,7 @@
 #include "editing/wire_cad_dlg.h"
 
 #include "app/document.h"
+#include "editing/wire_edit_dlg.h"
 #include "main/plot_boxes.h"
 #include "model/numeric.h"
 #include "model/settings_file.h"
@@ -307,8 +308,6 @@ void TWireCadDlg::BuildPopupMenu() {
     QMenu* grid = submenu("K6", "Установить начало сетки на:");
     add(grid, "K7", "начало координат", [&c] { return c.GridOriginZero(); });
     add(grid, "KX11", "конец выбранного провода", [&c] { return c.GridOriginAtEnd(); });
-    // The single-wire editor arrives with the geometry commands.
-    item("K11")->setToolTip(QStringLiteral("Редактор одного провода ещё не подключён"));
 }
 
 QAction* TWireCadDlg::item(const char* name) const { return findChild<QAction*>(QString::fromUtf8(name)); }
@@ -395,8 +394,9 @@ void TWireCadDlg::UpdateLabels() {
 }
 
 void TWireCadDlg::EditSelectedWire() {
-    // The single-wire editor is not part of this program yet: nothing happens,
-    // as for any action whose condition fails.
+    Follow(cad_->EditSelected(doc_.description(), [this](AntennaDescription& table, int index) {
+        return EditWire(this, table, index, doc_.units());
+    }));
 }
 
 // ====================================================================== the boxes
@@ -461,8 +461,7 @@ void TWireCadDlg::BoxResized(TCadBox& b) {
 
 void TWireCadDlg::PreparePopupMenu() {
     const CadMenuState m = cad_->PreparePopup(doc_.wireCadScreens);
-    for (const char* name : {"K3", "KS1", "K10", "K2", "KX11"}) item(name)->setEnabled(m.wireItem);
-    item("K11")->setEnabled(false);
+    for (const char* name : {"K11", "K3", "KS1", "K10", "K2", "KX11"}) item(name)->setEnabled(m.wireItem);
     item("K1")->setEnabled(m.connect);
     item("K5")->setEnabled(m.disconnect);
     item("KU1")->setEnabled(m.undo);

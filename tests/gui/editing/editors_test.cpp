@@ -4,7 +4,10 @@
 
 #include "app/document.h"
 #include "editing/element_model.h"
+#include "app/element_printout.h"
 #include "editing/grp_wire_dlg.h"
+#include "editing/val_rep_dlg.h"
+#include "editing/wire_edit_dlg.h"
 #include "editing/wire_cad_dlg.h"
 #include "main/main_wnd.h"
 #include "model/cp1251.h"
@@ -13,11 +16,16 @@
 #include "model/vec3_ops.h"
 #include "optimiser/cacal.h"
 #include "optimiser/variable_table.h"
+#include "printing/print_dlg_box.h"
+#include "printing/print_job.h"
+#include "printing/print_support.h"
 #include "widgets/controls.h"
 #include "widgets/grid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QToolButton>
 #include <QMenu>
@@ -83,6 +91,8 @@ protected:
             for (int i = 0; i < 10; ++i) QApplication::processEvents();
             inside(*dlg);
             ran = true;
+            // A failed step leaves no window waiting for a hand.
+            if (dlg->isVisible()) dlg->reject();
         });
         open();
         EXPECT_TRUE(ran);
@@ -144,14 +154,45 @@ TEST_F(EditorsTest, WireEditorCancelKeepsTheAntennaButTheRowFollowsTheSelection)
     EXPECT_EQ(Wires()->currentRow(), 3);
 }
 
+TEST_F(EditorsTest, WireEditorOpensTheSingleWireEditorOnTheSelectedSlot) {
+    LoadYagi();
+    Wires()->setCurrent(3, 1);
+    WhileOpen<TWireCadDlg>([&] { w->action("KCAD")->trigger(); },
+                           [&](TWireCadDlg& dlg) {
+                               WireCad& cad = dlg.cad();
+                               ASSERT_EQ(cad.copy.selected, 2);
+                               // The right button on the director, then "Описание Провода".
+                               const QPoint at = At(cad.PixelOf({3.2, 2, 0}));
+                               Mouse(dlg.box(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+                               Mouse(dlg.box(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+                               dlg.PreparePopupMenu();
+                               ASSERT_TRUE(dlg.item("K11")->isEnabled());
+                               QTimer::singleShot(0, [] {
+                                   auto* one = qobject_cast<TWireEditDlg*>(QApplication::activeModalWidget());
+                                   ASSERT_NE(one, nullptr);
+                                   QLineEdit* x2 = one->field(WireEditor::X2);
+                                   x2->selectAll();
+                                   QTest::keyClicks(x2, "3.5");
+                                   one->findChild<QPushButton*>("OKBtn")->click();
+                               });
+                               dlg.item("K11")->trigger();
+                               EXPECT_EQ(cad.copy.wires[2].X2, 3.5);
+                               EXPECT_TRUE(cad.undoValid);
+                               QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+                           });
+    EXPECT_EQ(d().wires[2].X2, 3.5);
+    EXPECT_TRUE(ViewShows({3.2, -4.8, 0}, {3.5, 4.8, 0}));
+}
+
 TEST_F(EditorsTest, ElementEditorShowsTheYagiAndWritesAReshapedElementBack) {
     LoadYagi();
     // What the element model makes of the same steps.
     const auto expected = std::make_unique<AntennaDescription>(d());
     auto model = std::make_unique<CWGroupList>();
     model->Build(*expected);
-    model->ChangeShape(0, kShapeVSquare);
+    model->SetWidth(0, 11, false);
     model->SetWidth(2, 10, false);
+    model->ChangeShape(0, kShapeVSquare);
     model->WriteBack();
 
     const std::string csv = dir_ + "/elements.csv";
@@ -171,9 +212,19 @@ TEST_F(EditorsTest, ElementEditorShowsTheYagiAndWritesAReshapedElementBack) {
                                };
                                EXPECT_EQ(cell(2, 2).toString(), QStringLiteral("Активный"));
                                EXPECT_EQ(cell(3, 3).toString(), QStringLiteral("9.6"));
-                               EXPECT_FALSE(dlg.item("K14")->isEnabled()) << "the table printout is not there yet";
                                dlg.item("KCSV1")->trigger();
+                               // The table printed into a PDF file: one page.
+                               EXPECT_TRUE(dlg.item("K14")->isEnabled());
+                               const std::string pdf = dir_ + "/elements.pdf";
+                               {
+                                   auto job = PrintJob::Pdf(pdf);
+                                   TPrintDlgBox box(&dlg);
+                                   EXPECT_TRUE(box.PrintTo(*job, ElementPrintTable(dlg.editor(), w->doc().fileName)));
+                               }
+                               EXPECT_EQ(test::PdfPageCount(test::ReadAll(pdf)), 1);
                                // The director's width typed into its cell after a double click.
+                               dlg.activateWindow();
+                               QApplication::processEvents();
                                const QRect width = g->visualRect(g->gridModel()->index(2, 3));
                                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, width.center());
                                QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, width.center());
@@ -184,6 +235,23 @@ TEST_F(EditorsTest, ElementEditorShowsTheYagiAndWritesAReshapedElementBack) {
                                QTest::keyClick(editor, Qt::Key_Return);
                                QApplication::processEvents();
                                EXPECT_EQ(cell(3, 3).toString(), QStringLiteral("10.0"));
+                               // Find and replace on the reflector's width: 10.8 becomes 11.
+                               dlg.activateWindow();
+                               g->setFocus();
+                               QApplication::processEvents();
+                               g->setCurrent(1, 3);
+                               dlg.UpdateMenu();
+                               ASSERT_TRUE(dlg.item("K13")->isEnabled());
+                               QTimer::singleShot(0, [] {
+                                   auto* rep = qobject_cast<TValRepDlg*>(QApplication::activeModalWidget());
+                                   ASSERT_NE(rep, nullptr);
+                                   EXPECT_EQ(rep->EditOld->text(), QStringLiteral("10.8"));
+                                   EXPECT_FALSE(rep->InvSel->isEnabled());
+                                   rep->EditNew->setText("11");
+                                   rep->accept();
+                               });
+                               dlg.item("K13")->trigger();
+                               EXPECT_EQ(cell(1, 3).toString(), QStringLiteral("11.0"));
                                // A double click on the reflector's shape opens the menu; a square is chosen.
                                const QRect shape = g->visualRect(g->gridModel()->index(0, 1));
                                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, shape.center());
