@@ -60,6 +60,29 @@ TEST(CalcCli, FailedSegmentationExitsWithOne) {
     EXPECT_NE(r.err.find("PULSE NUMBER EXCEEDS DIMENSION (MAX=20)"), std::string::npos) << r.err;
 }
 
+TEST(CalcCli, AFrequencyThatIsNotPositiveIsNeverCalculated) {
+    const std::string dipole = *ReadFileBytes(Example("dipole.kva"));
+    const size_t start = dipole.find("14.05\r\n* ");
+    ASSERT_NE(start, std::string::npos);
+    const std::string path = testing_support::UniqueTemp("freq.kva");
+    for (const char* line : {"0", "abc", "nan", "1e400", ""}) {
+        std::string text = dipole;
+        text.replace(start, 5, line);
+        ASSERT_EQ(WriteFileAtomic(path, text), SaveError::None);
+        CliRun r = Calc(path);
+        EXPECT_EQ(r.code, 1) << line;
+        EXPECT_EQ(r.out, "FREQUENCY IS NOT POSITIVE....\n") << line;
+        EXPECT_NE(r.err.find("FREQUENCY IS NOT POSITIVE...."), std::string::npos) << line << r.err;
+    }
+    std::remove(path.c_str());
+    // Frequencies without a finite wavelength or wave number never reach the log as inf.
+    for (const char* freq : {"1e-320", "1e308"}) {
+        CliRun r = Calc(Example("dipole.kva") + " --freq " + freq);
+        EXPECT_EQ(r.code, 1) << freq;
+        EXPECT_EQ(r.out, "FREQUENCY IS OUT OF RANGE....\n") << freq;
+    }
+}
+
 TEST(CalcCli, BadArgumentsExitWithTwo) {
     const char* cases[] = {
         "",

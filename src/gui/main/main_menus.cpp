@@ -141,11 +141,8 @@ void TMainWnd::RecentChanged() {
 
 void TMainWnd::ShowHelpText(const char* name) {
     const std::string path = HelpFilePath(name, options_.programFolder, options_.shareFolder);
-    std::optional<std::string> text = ReadHelpText(path);
-    if (!text) {
-        platform_.ShowError("'%s' Этого файла нет!", path.c_str());
-        return;
-    }
+    std::optional<std::string> text = ReadHelpText(path, platform_);
+    if (!text) return;
     EditText(*text, false, name);
 }
 
