@@ -4,6 +4,7 @@
 #include "cli/calc_options.h"
 #include "cli/calc_run.h"
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/result_output.h"
 
 #include "model/antenna_file.h"
@@ -43,8 +44,9 @@ const Command kCalcCommand = {
                      {"--json", "", "print the log, the summary and the patterns as one JSON object"},
                      {"--save-pattern", "OUT.kvb", "save the antenna and its result as a pattern file"},
                  }}},
-    .notes = "Exit code: 0 success, 1 the segmentation, the calculation or the save failed,\n"
-             "2 bad arguments or an unreadable file.\n",
+    .notes = "Ctrl-C stops the calculation and prints nothing.\n"
+             "Exit code: 0 success, 1 the segmentation, the calculation or the save failed,\n"
+             "2 bad arguments or an unreadable file, 130 stopped by Ctrl-C.\n",
     .run = RunCalc,
 };
 
@@ -88,7 +90,15 @@ int RunCalc(const CommandLine& args) {
     if (!LoadAntennaFile(options.file, *run.description, run.ground, run.comment, platform)) return 2;
     ApplyCalcOptions(options, run);
 
-    const CalcOutcome outcome = RunCalculation(run, platform);
+    CalcOutcome outcome;
+    {
+        StopOnInterrupt interrupt;
+        run.engine.setStopFlag(interrupt.flag());
+        outcome = RunCalculation(run, platform);
+        run.engine.setStopFlag(nullptr);
+        // A stopped run prints nothing of what it had done.
+        if (interrupt.stopped()) return args.Error("stopped", kInterruptedExit);
+    }
     const bool ok = outcome == CalcOutcome::Done;
     if (run.belowGroundReached && ok) SayBelowGroundComputed(args);
     if (options.json) {

@@ -94,6 +94,9 @@ struct FarTableSettings {
     int azimuthCount = 36;
 };
 
+// Points along one axis of a table grid: a count of 0 or less, or a step of 0, makes one.
+inline int GridAxisPoints(int count, double step) { return count <= 0 || step == 0 ? 1 : count; }
+
 // Receives each direction of a far-field sweep.
 using FarFieldSink = std::function<void(double theta, double phi, const FieldGains& gains)>;
 
