@@ -1,31 +1,19 @@
 // The program as a user starts it: options it does not know are refused, and
 // every window it can draw without a display comes out as a picture.
 
+#include "calculators/tools_dlg.h"
 #include "main/screenshots.h"
+#include "program_runner.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kavro::gui {
 namespace {
-
-int RunProgram(const std::string& args) {
-    const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + KAVRO_PROGRAM_PATH + " " + args +
-                                " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Temp(const std::string& name) {
-    return ::testing::TempDir() + "/kavro_" + std::to_string(::getpid()) + "_" + name;
-}
 
 TEST(Program, RefusesUnknownOptionsAndAnswersHelp) {
     EXPECT_EQ(RunProgram("--bogus"), 2);
@@ -46,6 +34,19 @@ TEST(Program, DrawsEveryNamedWindow) {
         EXPECT_GT(image.width(), 200) << t.name;
         std::remove(out.c_str());
     }
+}
+
+TEST(Program, DrawsEveryPageOfTheCalculators) {
+    const std::string yagi = std::string(KAVRO_SOURCE_DIR) + "/examples/yagi3_14150.kva";
+    for (const std::string& page : ToolsPageNames()) {
+        const std::string out = Temp("tools_" + page + ".png");
+        ASSERT_EQ(RunProgram("--screenshot tools:" + page + " " + out + " " + yagi), 0) << page;
+        QImage image(QString::fromStdString(out));
+        EXPECT_FALSE(image.isNull()) << page;
+        EXPECT_GT(image.width(), 400) << page;
+        std::remove(out.c_str());
+    }
+    EXPECT_EQ(RunProgram("--screenshot tools:nowhere " + Temp("none.png")), 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "model/context.h"
+#include "results/comparison.h"
 
 #include <atomic>
 #include <functional>
@@ -24,6 +25,8 @@ class CRes;
 class Platform;
 struct ProgramSettings;
 struct AntennaPicture;
+struct SettingsPage;
+struct SettingsStoreResult;
 enum class FocusTable;
 
 // The texts of the main window's edit fields.
@@ -101,6 +104,8 @@ public:
 
     std::string comment;
     std::string fileName;
+    // Colours of the compared results and of the graphs' curves; kept until the program ends.
+    CompareColours compareColours = kDefaultCompareColours;
     std::string preOptSnapshot;
     std::string tempSnapshot;
 
@@ -228,6 +233,14 @@ public:
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
+
+    // ------------------------------------------------------------ settings ("Сервис и Установки")
+    // Takes over the settings page the calculators dialog closed with
+    // "Выход с сохранением изменений": the program settings, the reference
+    // impedance and the back sector (which travel with the antenna file, so a
+    // change of them marks the antenna modified) and a new pulse limit, which
+    // resizes the engine and segments the antenna again. Not while a run is active.
+    SettingsStoreResult StoreSettings(const SettingsPage& page);
 
     // ------------------------------------------------------------ antenna view
     AntennaViewState antennaView;
