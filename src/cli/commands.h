@@ -24,6 +24,7 @@ extern const Command kExportCommand;
 extern const Command kPatternCommand;
 extern const Command kOptimiseCommand;
 extern const Command kRfCommand;
+extern const Command kEditCommand;
 
 // The summary of an antenna that `info` prints.
 void PrintInfo(const std::string& path, const AntennaDescription& d, const GroundSettings& g,

@@ -19,6 +19,7 @@ const std::vector<const Command*>& Commands() {
         &kavro::cli::kInfoCommand,   &kavro::cli::kConvertCommand, &kavro::cli::kCalcCommand,
         &kavro::cli::kExportCommand, &kavro::cli::kPatternCommand, &kavro::cli::kOptimiseCommand,
         &kavro::cli::kRfCommand,
+        &kavro::cli::kEditCommand,
     };
     return commands;
 }

@@ -4,12 +4,18 @@
 #include "calculators/tools_dlg.h"
 #include "main/screenshots.h"
 #include "program_runner.h"
+#include "app/combined_table.h"
+#include "main/screenshots.h"
+#include "model/antenna_file.h"
+#include "model/platform.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace kavro::gui {
@@ -47,6 +53,31 @@ TEST(Program, DrawsEveryPageOfTheCalculators) {
         std::remove(out.c_str());
     }
     EXPECT_EQ(RunProgram("--screenshot tools:nowhere " + Temp("none.png")), 2);
+}
+
+TEST(Program, DrawsEveryGeometryDialog) {
+    // The Yagi with its driven element made of tubes, so the piece table has a wire to show.
+    auto d = std::make_unique<AntennaDescription>();
+    GroundSettings g;
+    std::string comment;
+    RecordingPlatform platform;
+    ASSERT_TRUE(LoadAntennaFile(std::string(KAVRO_SOURCE_DIR) + "/examples/yagi3_14150.kva", *d, g, comment, platform));
+    d->combined[0] = DefaultCombinedWire();
+    d->combinedCount = 1;
+    d->wires[1].R = d->combined[0].code;
+    const std::string antenna = Temp("tubes.kva");
+    ASSERT_TRUE(SaveAntennaFile(antenna, *d, g, comment, platform));
+    for (const char* dialog : {"scale", "rotate", "move", "replace", "wire", "combined", "pieces", "stack"}) {
+        const std::string out = Temp(std::string(dialog) + ".png");
+        ASSERT_EQ(RunProgram("--screenshot edit:" + std::string(dialog) + " " + out + " " + antenna), 0) << dialog;
+        QImage image(QString::fromStdString(out));
+        EXPECT_GT(image.width(), 150) << dialog;
+        std::remove(out.c_str());
+    }
+    EXPECT_EQ(RunProgram("--screenshot edit:tilt " + Temp("tilt.png") + " " + antenna), 2);
+    // Without a combined wire the piece table has nothing to show.
+    EXPECT_EQ(RunProgram("--screenshot edit:pieces " + Temp("none.png")), 2);
+    std::remove(antenna.c_str());
 }
 
 }  // namespace

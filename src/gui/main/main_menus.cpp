@@ -6,6 +6,7 @@
 #include "app/help_texts.h"
 #include "calculators/calculator_pages.h"
 #include "calculators/tools_dlg.h"
+#include "editing/geometry_menu.h"
 #include "engine/export_commands.h"
 #include "widgets/controls.h"
 #include "main/geometry_page.h"
@@ -96,6 +97,7 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::K39, [&d] { d.ReturnFromTempConditions(); });
     c.Handle(Command::K36, [&d] { d.ReturnToPreOptimisation(); });
     c.Handle(Command::K30, [&d] { d.EditAntennaText(); });
+    HandleGeometryCommands(*this, c);
 
     serviceMenu_ = bar->addMenu(QStringLiteral("&Сервис "));
     c.Add(serviceMenu_, Command::KC1, "&Сравнить");

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "calculators/calculator_pages.h"
 #include "calculators/tools_dlg.h"
+#include "editing/edit_screenshots.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
 #include "results/compare_dlg.h"
@@ -68,6 +69,7 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"patterns", "patterns", PatternsPage},
         {"compare", "compare", CompareWindow, true},
         {"tools", "tools:PAGE", ToolsDialogPage},
+        {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
     };
     return targets;
 }
