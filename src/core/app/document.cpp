@@ -316,10 +316,17 @@ bool MainDocument::Open() {
 bool MainDocument::LoadAntenna(const std::string& path) {
     std::vector<std::string> warnings;
     if (!LoadAntennaFile(path, *description_, ground, comment, platform_, &warnings)) return false;
+    ShowLoadedAntenna(path);
+    // What the reader could not take as written, once the antenna is shown.
+    ShowReadWarnings(path, warnings, platform_);
+    return true;
+}
+
+void MainDocument::ShowLoadedAntenna(const std::string& name) {
     workingCopy.UseDescription(*description_);
     preOptSnapshot.clear();
     ResetViewCentre();
-    fileName = path;
+    fileName = name;
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);
     ShowDescription();
@@ -329,9 +336,6 @@ bool MainDocument::LoadAntenna(const std::string& path) {
     description_->modified = 0;
     view_.ResultsChanged();
     view_.Refresh();
-    // What the reader could not take as written, once the antenna is shown.
-    ShowReadWarnings(path, warnings, platform_);
-    return true;
 }
 
 bool MainDocument::SaveAntenna(const std::string& path) {
@@ -371,6 +375,11 @@ bool MainDocument::OpenByExtension(const std::string& path) {
         }
         case FileKind::Pattern: {
             bool ok = LoadPattern(path);
+            if (!settings_->onlyKVA) NoteRecent(path, ok);
+            return ok;
+        }
+        case FileKind::NecDeck: {
+            bool ok = LoadNecDeck(path);
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }

@@ -21,7 +21,7 @@ std::string HelpFilePath(const std::string& name, const std::string& programFold
 std::optional<std::string> ReadHelpText(const std::string& path, Platform& platform) {
     std::optional<std::string> bytes = ReadFileReporting(path, platform);
     if (!bytes) return std::nullopt;
-    std::string text = IsValidUtf8(*bytes) ? *bytes : Cp1251ToUtf8(*bytes);
+    std::string text = TextOfFileBytes(*bytes);
     if (text.starts_with(kUtf8Bom)) text.erase(0, kUtf8Bom.size());
     constexpr size_t kMaxLine = 2047;
     std::string out;

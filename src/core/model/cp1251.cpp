@@ -142,4 +142,8 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string TextOfFileBytes(std::string_view bytes) {
+    return IsValidUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
+}
+
 }  // namespace kavro

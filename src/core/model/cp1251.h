@@ -17,5 +17,8 @@ std::string Utf8ToCp1251(std::string_view text, bool* lossy = nullptr);
 bool IsValidUtf8(std::string_view bytes);
 // The UTF-8 byte-order mark.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The text of a file that may have been written either way: UTF-8 as it is,
+// anything else read as Windows-1251.
+std::string TextOfFileBytes(std::string_view bytes);
 
 }  // namespace kavro
