@@ -231,7 +231,9 @@ public:
     std::unique_ptr<CalcJob> BeginCalculation();
     // The run itself; safe on a worker thread while the window only reads.
     static void RunCalcJob(CalcJob& job);
-    // Takes the job's result and log back and finishes the command.
+    // Takes the job's result and log back and finishes the command. A run
+    // ended by the stop request leaves the result as it was before and says
+    // so in the log.
     void FinishCalculation(std::unique_ptr<CalcJob> job);
     // The whole "Пуск" command on the calling thread.
     bool Calculate();
@@ -239,8 +241,15 @@ public:
     bool PrepareForCalculation(bool fast);
     // "Установить зенитный угол": the horizontal pattern's elevation, rounded to 0.01.
     std::string HorizontalElevationText() const;
-    // Recomputes the horizontal pattern for a typed elevation of 0..90 degrees
-    // that differs from the shown one; false when nothing was done.
+    // The horizontal pattern recomputed for a typed elevation of 0..90 degrees
+    // that differs from the shown one, in three steps like "Пуск": Begin checks
+    // the text and returns the job (nothing when refused), the job may solve
+    // and runs on a worker thread, Finish takes its result back (false when
+    // the recompute failed or was stopped: the result stays as it was).
+    std::unique_ptr<CalcJob> BeginHorizontalElevation(const std::string& text);
+    static void RunHorizontalElevation(CalcJob& job);
+    bool FinishHorizontalElevation(CalcJob& job);
+    // All three on the calling thread; false when nothing was done.
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
@@ -342,10 +351,13 @@ private:
 
 struct CalcJob {
     Engine* engine = nullptr;
+    // The result as it was before the run: a stopped run puts it back.
+    std::unique_ptr<CRes> previous;
     std::unique_ptr<CRes> result;
     std::unique_ptr<CalcLog> log;
     CalculationRequest request;
     CalculationOutcome outcome;
+    double elevation = 0;  // "Установить зенитный угол": degrees
     ~CalcJob();
 };
 

@@ -2,6 +2,7 @@
 
 #include "model/cp1251.h"
 #include "model/file_io.h"
+#include "model/file_report.h"
 #include "model/file_names.h"
 #include "model/message_format.h"
 
@@ -17,11 +18,11 @@ std::string HelpFilePath(const std::string& name, const std::string& programFold
     return beside;
 }
 
-std::optional<std::string> ReadHelpText(const std::string& path) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
+std::optional<std::string> ReadHelpText(const std::string& path, Platform& platform) {
+    std::optional<std::string> bytes = ReadFileReporting(path, platform);
     if (!bytes) return std::nullopt;
     std::string text = TextOfFileBytes(*bytes);
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (text.starts_with(kUtf8Bom)) text.erase(0, kUtf8Bom.size());
     constexpr size_t kMaxLine = 2047;
     std::string out;
     size_t start = 0;

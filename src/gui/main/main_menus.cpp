@@ -120,8 +120,17 @@ void TMainWnd::BuildMenus() {
     helpMenu_ = bar->addMenu(QStringLiteral("По&Мощь"));
     c.Add(helpMenu_, Command::K16, "&Информация");
     c.Add(helpMenu_, Command::AppendTxt1, "&Параметры земли");
-    c.Add(helpMenu_, Command::KKAVROWebW1, "KAVRO  &В Интернете");
+    QAction* web = c.Add(helpMenu_, Command::KKAVROWebW1, "KAVRO  &В Интернете");
     c.Add(helpMenu_, Command::K10, "&О программе");
+    if (options_.webPage.empty()) {
+        // The item stays off without an address; it says where one is set.
+        const std::string file = options_.settingsPath.empty() ? std::string("Kavro.ini") : options_.settingsPath;
+        const QString hint = QStringLiteral("Адрес страницы не задан: его задает строка WebPage= раздела [Help] в %1")
+                                 .arg(Q(file));
+        web->setToolTip(hint);
+        web->setStatusTip(hint);
+        helpMenu_->setToolTipsVisible(true);
+    }
     c.Handle(Command::K16, [this] { K16Click(); });
     c.Handle(Command::AppendTxt1, [this] { AppendTxt1Click(); });
     c.Handle(Command::KKAVROWebW1, [this] { OpenWebPage(); });
@@ -158,11 +167,8 @@ void TMainWnd::RecentChanged() {
 
 void TMainWnd::ShowHelpText(const char* name) {
     const std::string path = HelpFilePath(name, options_.programFolder, options_.shareFolder);
-    std::optional<std::string> text = ReadHelpText(path);
-    if (!text) {
-        platform_.ShowError("'%s' Этого файла нет!", path.c_str());
-        return;
-    }
+    std::optional<std::string> text = ReadHelpText(path, platform_);
+    if (!text) return;
     EditText(*text, false, name);
 }
 
