@@ -80,6 +80,8 @@ bool ParseMedia(const std::string& text, std::vector<MediumOption>& media) {
         if (f.size() < 2 || f.size() > 4) return false;
         MediumOption m;
         if (!ParseDouble(f[0], m.permittivity) || !ParseDouble(f[1], m.conductivity)) return false;
+        // A ground has no negative permittivity or conductivity.
+        if (m.permittivity < 0 || m.conductivity < 0) return false;
         if (f.size() > 2 && !f[2].empty() && !ParseDouble(f[2], m.boundary)) return false;
         if (f.size() > 3 && !f[3].empty() && !ParseDouble(f[3], m.height)) return false;
         media.push_back(m);
@@ -123,7 +125,8 @@ int ReadCalcOptions(const CommandLine& args, CalcOptions& o) {
         o.threads = n;
     }
     if (args.Has("--media") && !ParseMedia(args.Value("--media"), o.media))
-        return args.UsageError("--media needs 1 to 15 entries EPS,SIGMA[,BOUNDARY[,HEIGHT]] separated by ';'");
+        return args.UsageError(
+            "--media needs 1 to 15 entries EPS,SIGMA[,BOUNDARY[,HEIGHT]] separated by ';' (EPS, SIGMA 0 or more)");
     if (args.Has("--zones")) {
         const std::string z = args.Value("--zones");
         if (z == "x")

@@ -4,9 +4,11 @@
 #include "cli/calc_options.h"
 #include "cli/calc_run.h"
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 
 #include "engine/table_export.h"
 #include "model/antenna_file.h"
+#include "model/message_format.h"
 #include "model/platform.h"
 
 #include <cstdio>
@@ -44,9 +46,10 @@ const Command kExportCommand = {
                      {"--zenith", "START,STEP,N", "zenith angles in degrees (default 0,10,10)"},
                      {"--azimuth", "START,STEP,N", "azimuths in degrees (default 0,10,36)"},
                  }}},
-    .notes = "A step of 0 (or a count of 0) gives a single value.\n"
+    .notes = "A step of 0 (or a count of 0) gives a single value; a grid has at most 10000000 points.\n"
+             "Ctrl-C stops the computation and writes nothing.\n"
              "Exit code: 0 success, 1 the calculation or the save failed, 2 bad arguments\n"
-             "or an unreadable file.\n",
+             "or an unreadable file, 130 stopped by Ctrl-C.\n",
     .run = RunExport,
 };
 
@@ -91,6 +94,9 @@ int RunExport(const CommandLine& args) {
     if (args.Has("--azimuth") &&
         !ParseAxis(args.Value("--azimuth"), far.azimuthStart, far.azimuthStep, far.azimuthCount))
         return args.UsageError("--azimuth needs START,STEP,COUNT");
+    const double points = kind == "near" ? GridPoints(near) : kind == "far" ? GridPoints(far) : 0;
+    if (points > kMaxGridPoints)
+        return args.Error(FormatMessage("the grid has %.0f points; at most 10000000", points), 2);
 
     ConsolePlatform platform;
     CalcRun run;
@@ -107,6 +113,9 @@ int RunExport(const CommandLine& args) {
             return 1;
     }
     if (run.belowGroundReached) SayBelowGroundComputed(args);
+    // Ctrl-C stops the computation; the table is written only when it is complete.
+    StopOnInterrupt interrupt;
+    run.engine.setStopFlag(interrupt.flag());
     bool ok = false;
     if (kind == "currents")
         ok = ExportCurrentsTable(run.engine, out, platform);
@@ -114,6 +123,8 @@ int RunExport(const CommandLine& args) {
         ok = ExportNearFieldTable(run.engine, near, platform);
     else
         ok = ExportFarFieldTable(run.engine, far, platform);
+    run.engine.setStopFlag(nullptr);
+    if (interrupt.stopped()) return args.Error("stopped; nothing written", kInterruptedExit);
     return ok ? 0 : 1;
 }
 

@@ -89,7 +89,7 @@ void PrintInfo(const std::string& path, const AntennaDescription& d, const Groun
         for (char c : comment)
             if (c != '\r') text.push_back(c);
         std::printf("%s", text.c_str());
-        if (text.back() != '\n') std::printf("\n");
+        if (!text.empty() && text.back() != '\n') std::printf("\n");
     }
 }
 

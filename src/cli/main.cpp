@@ -2,7 +2,10 @@
 
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@ const std::vector<const Command*>& Commands() {
         &kavro::cli::kExportCommand, &kavro::cli::kPatternCommand, &kavro::cli::kOptimiseCommand,
         &kavro::cli::kRfCommand,
         &kavro::cli::kEditCommand,
+        &kavro::cli::kImportNecCommand, &kavro::cli::kExportNecCommand,
     };
     return commands;
 }
@@ -31,9 +35,7 @@ void PrintUsage(FILE* out) {
     std::fputs(text.c_str(), out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;
@@ -48,4 +50,26 @@ int main(int argc, char** argv) {
         if (command->name == name) return kavro::cli::RunCommand(*command, argc - 1, argv + 1);
     std::fprintf(stderr, "kavro-cli: unknown command '%s' (try --help)\n", name.c_str());
     return 2;
+}
+
+// What a command printed must reach its reader: a full disk or a closed pipe
+// on standard output is a failure, not a success.
+int CheckOutput(int code) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    std::fprintf(stderr, "kavro-cli: cannot write the output: %s\n", std::strerror(errno));
+    return code == 0 ? 1 : code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int code;
+    try {
+        code = Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever the command held is gone with the stack; only the message is left to give.
+        std::fputs("kavro-cli: out of memory\n", stderr);
+        return 1;
+    }
+    return CheckOutput(code);
 }

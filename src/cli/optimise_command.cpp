@@ -5,6 +5,7 @@
 
 #include "cli/calc_options.h"
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/result_output.h"
 
 #include "engine/calculation.h"
@@ -22,11 +23,9 @@
 #include "results/cres.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -377,16 +376,25 @@ void AlignLinkedRows(CACal& cal) {
     cal.elements.WriteBack();
 }
 
-// ------------------------------------------------------------ running
+// A scan steps every variable from its minimum to its maximum: a step far
+// below the range would run for ever in practice.
+constexpr double kMaxScanTrials = 1e6;
 
-std::atomic<bool> gStop{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
-
-extern "C" void OnInterrupt(int) {
-    gStop.store(true);
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
+std::string ScanTooLong(const CACal& cal) {
+    if (cal.goalMode != 0) return {};
+    for (int i = 0; i < cal.rowCount; ++i) {
+        const VarRow& v = cal.rows[i];
+        if (v.Linked() || !(v.baseStep > 0)) continue;  // a zero step is not stepped
+        const double trials = (v.maxValue - v.minValue) / v.baseStep;
+        if (!(trials <= kMaxScanTrials))
+            return FormatMessage("the scan of row %d needs more than a million trials: step %s over %s .. %s", i + 1,
+                                 FormatTrimmed(v.baseStep).c_str(), FormatTrimmed(v.minValue).c_str(),
+                                 FormatTrimmed(v.maxValue).c_str());
+    }
+    return {};
 }
+
+// ------------------------------------------------------------ running
 
 // Shows each message once: the same question comes back at every trial.
 class OnceConsolePlatform : public ConsolePlatform {
@@ -552,6 +560,7 @@ int RunOptimise(const CommandLine& args) {
 
     AlignLinkedRows(*cal);
     if (!cal->Validate(platform) || !cal->Prepare(platform)) return 2;
+    if (std::string why = ScanTooLong(*cal); !why.empty()) return args.Error(why, 2);
 
     Engine engine;
     engine.allocateEngine(kDefaultPulseLimit);
@@ -571,16 +580,17 @@ int RunOptimise(const CommandLine& args) {
         }
     };
     host.onLog = emit;
-    host.SetStopFlag(&gStop);
     if (log) emit(cal->GoalSummary());
 
-    gStop.store(false);
-    std::signal(SIGINT, OnInterrupt);
-    const auto start = std::chrono::steady_clock::now();
-    outcome.result = cal->Run(host);
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::signal(SIGINT, SIG_DFL);
-    outcome.stopped = gStop.load();
+    {
+        StopOnInterrupt interrupt;
+        host.SetStopFlag(interrupt.flag());
+        const auto start = std::chrono::steady_clock::now();
+        outcome.result = cal->Run(host);
+        outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        outcome.stopped = interrupt.stopped();
+        host.SetStopFlag(nullptr);
+    }
     outcome.failure = host.failure;
     if (host.belowGroundReached && belowGround == BelowGround::Compute) SayBelowGroundComputed(args);
     d->MarkChanged();
@@ -595,7 +605,7 @@ int RunOptimise(const CommandLine& args) {
         PrintText(*cal, outcome);
     std::fflush(stdout);
     if (!saved) return 1;
-    if (outcome.stopped) return 130;
+    if (outcome.stopped) return kInterruptedExit;
     return outcome.result == 1 ? 0 : 1;
 }
 

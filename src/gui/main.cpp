@@ -20,6 +20,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,7 @@ std::string WebPage(const std::string& settingsPath) {
     return kavro::IniFile::Parse(*text).Get("Help", "WebPage").value_or("");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const kavro::CommandLine cmd = kavro::ParseCommandLine(args, kavro::gui::ScreenshotNames());
     if (cmd.help || !cmd.error.empty()) {
@@ -100,4 +99,17 @@ int main(int argc, char** argv) {
     else
         w.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Allocation failed somewhere in the window or in a run (rethrown on the
+        // window's thread): one clear line instead of an abort.
+        std::fputs("kavro: out of memory\n", stderr);
+        return 1;
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/recent_files.h"
 #include "app/tables.h"
+#include "engine/table_export.h"
 #include "app_fixture.h"
 #include "model/antenna_file.h"
 #include "model/cp1251.h"
@@ -405,6 +406,56 @@ TEST_F(DocumentPatternTest, ZenithAngleOfTheHorizontalPattern) {
     EXPECT_TRUE(doc->SetHorizontalElevation("30"));
     EXPECT_EQ(doc->HorizontalElevationText(), "30.0");
     EXPECT_EQ(doc->result().ringCount, 1);
+}
+
+TEST_F(DocumentPatternTest, TheStopRequestReachesTheEngine) {
+    ASSERT_TRUE(doc->LoadAntenna(Example("dipole.kva")));
+    view.fields = doc->FieldsOfDescription();
+    ASSERT_TRUE(doc->Calculate());
+    const float R = doc->result().newest().R;
+    const int rows = doc->result().ringCount;
+
+    // A stopped "Пуск" keeps the result it had and says so.
+    doc->RequestStop();
+    doc->Calculate();
+    EXPECT_TRUE(doc->resultValid());
+    EXPECT_EQ(doc->result().ringCount, rows);
+    EXPECT_EQ(doc->result().newest().R, R);
+    const std::vector<std::string>& log = doc->logLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], "CALCULATION STOPPED....");
+    EXPECT_EQ(log[log.size() - 2], "THE PREVIOUS RESULT IS KEPT....");
+
+    // A stopped export writes nothing.
+    const std::string csv = Path("currents.csv");
+    EXPECT_FALSE(ExportCurrentsTable(doc->engine(), csv, platform));
+    EXPECT_EQ(platform.Texts().back(), "CALCULATION STOPPED....");
+    EXPECT_FALSE(FileExists(csv));
+    doc->ClearStopRequest();
+    EXPECT_TRUE(ExportCurrentsTable(doc->engine(), csv, platform));
+}
+
+TEST_F(DocumentPatternTest, ReaderWarningsAreShownOnceAfterTheAntennaIs) {
+    std::string text = *ReadFileBytes(Example("yagi3_14150.kva"));
+    text.replace(text.find("0.006"), 1, "O");
+    ASSERT_EQ(WriteFileAtomic(Path("o.kva"), text), SaveError::None);
+    ASSERT_TRUE(doc->LoadAntenna(Path("o.kva")));
+    EXPECT_EQ(d().wireCount, 3);
+    EXPECT_EQ(doc->fileName, Path("o.kva"));
+    ASSERT_EQ(platform.shown.size(), 1u);
+    EXPECT_EQ(platform.shown[0].kind, "info");
+    EXPECT_NE(platform.shown[0].text.find("строка 6: провод 1 с радиусом 0 не участвует в расчете"),
+              std::string::npos)
+        << platform.shown[0].text;
+
+    // A settings file that is there but cannot be read is told about; a missing one is not.
+    RecordingPlatform p;
+    FakeView v;
+    MainDocument other(p, v, dir, 1024);
+    other.Start(Path("none.ini"));
+    EXPECT_TRUE(p.shown.empty());
+    other.Start(dir);
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"'" + dir + "' Этот файл нельзя прочитать!"});
 }
 
 TEST_F(DocumentPatternTest, TableExportNames) {

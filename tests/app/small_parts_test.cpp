@@ -6,6 +6,7 @@
 #include "app/recent_files.h"
 #include "model/cp1251.h"
 #include "model/file_io.h"
+#include "model/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -126,13 +127,18 @@ TEST(HelpTexts, FoundBesideTheProgramElseShared) {
     EXPECT_EQ(HelpFilePath("Kavro.Txt", prog, share), prog + "/Kavro.Txt");
 
     // UTF-8 stays, Windows-1251 is converted, line ends become CR LF, long lines split.
+    RecordingPlatform platform;
     WriteFileAtomic(prog + "/a.txt", "Земля\nline2\r\n");
-    EXPECT_EQ(*ReadHelpText(prog + "/a.txt"), "Земля\r\nline2\r\n");
+    EXPECT_EQ(*ReadHelpText(prog + "/a.txt", platform), "Земля\r\nline2\r\n");
     WriteFileAtomic(prog + "/b.txt", Utf8ToCp1251("Земля"));
-    EXPECT_EQ(*ReadHelpText(prog + "/b.txt"), "Земля\r\n");
+    EXPECT_EQ(*ReadHelpText(prog + "/b.txt", platform), "Земля\r\n");
     WriteFileAtomic(prog + "/c.txt", std::string(2050, 'x'));
-    EXPECT_EQ(*ReadHelpText(prog + "/c.txt"), std::string(2047, 'x') + "\r\nxxx\r\n");
-    EXPECT_FALSE(ReadHelpText(prog + "/missing.txt"));
+    EXPECT_EQ(*ReadHelpText(prog + "/c.txt", platform), std::string(2047, 'x') + "\r\nxxx\r\n");
+    WriteFileAtomic(prog + "/bom.txt", "\xEF\xBB\xBFЗемля");
+    EXPECT_EQ(*ReadHelpText(prog + "/bom.txt", platform), "Земля\r\n");
+    EXPECT_TRUE(platform.shown.empty());
+    EXPECT_FALSE(ReadHelpText(prog + "/missing.txt", platform));
+    EXPECT_EQ(platform.Texts(), std::vector<std::string>{"'" + prog + "/missing.txt' Этого файла нет!"});
     std::filesystem::remove_all(dir);
 }
 

@@ -78,9 +78,41 @@ TEST(Cli, ReadsAnyBytesWithoutCrashing) {
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) % 256));
     ASSERT_EQ(WriteFileAtomic(path, junk), SaveError::None);
-    EXPECT_EQ(Cli("info " + path).code, 0);
+    // Bytes that are not antenna text are refused as such.
+    CliRun r = Cli("info " + path);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("Этот файл неправильного формата"), std::string::npos) << r.out;
     // A directory is not an antenna file.
-    EXPECT_EQ(Cli("info " + testing::TempDir()).code, 2);
+    r = Cli("info " + testing::TempDir());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("Этот файл нельзя прочитать!"), std::string::npos) << r.out;
+    std::filesystem::remove(path);
+}
+
+TEST(Cli, ConvertNeverDestroysAFileItCannotRead) {
+    // A pattern file given as its own output stays byte for byte.
+    const std::string kvb = testing_support::UniqueTemp("v.kvb");
+    ASSERT_EQ(Cli("calc " + Src("examples/dipole.kva") + " --fast --save-pattern " + kvb).code, 0);
+    const std::string before = *ReadFileBytes(kvb);
+    CliRun r = Cli("convert " + kvb + " " + kvb);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("'" + kvb + "'Этот файл неправильного формата"), std::string::npos) << r.out;
+    EXPECT_EQ(*ReadFileBytes(kvb), before);
+    std::filesystem::remove(kvb);
+}
+
+TEST(Cli, ReaderWarningsGoToStderrAndTheRunGoesOn) {
+    const std::string path = testing_support::UniqueTemp("o006.kva");
+    std::string text = *ReadFileBytes(Src("examples/yagi3_14150.kva"));
+    const size_t at = text.find("0.006");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 1, "O");  // a radius typed with the letter O
+    ASSERT_EQ(WriteFileAtomic(path, text), SaveError::None);
+    testing_support::CliRun r = testing_support::RunCli("info " + path);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("не участвует в расчете"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("не участвует"), std::string::npos);
+    EXPECT_NE(r.out.find("insulated:     1"), std::string::npos) << r.out;
     std::filesystem::remove(path);
 }
 

@@ -1,11 +1,13 @@
 // kavro-cli calc with its summary, JSON and ground options; the table exports;
 // reading a pattern file back.
 
+#include "engine/table_export.h"
 #include "model/file_io.h"
 #include "support/cli_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iterator>
@@ -112,6 +114,7 @@ TEST(FieldsCli, GroundGuardAndBadOptions) {
 
     for (const char* options : {"--media", "--media x,1", "--media 1", "--media 1,2,3,4,5", "--zones q",
                                 "--radials 10", "--radials 10,0", "--radials -1,0.1", "--save-pattern",
+                                "--media -5,0.001", "--media 5,-0.001", "--media \"5,0.001;-1,0\"",
                                 "--media \"1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1;1,1\""}) {
         CliRun bad = Cli("calc " + Example("dipole.kva") + " " + options);
         EXPECT_EQ(bad.code, 2) << options;
@@ -194,6 +197,48 @@ TEST(FieldsCli, ExportsWriteTheTables) {
         if (size_t at = a.find("DIPOLE"); at != std::string::npos) a.replace(at, 6, Example("dipole.kva"));
         CliRun bad = Cli("export " + a);
         EXPECT_EQ(bad.code, 2) << args;
+    }
+    // A grid of more than ten million points is refused in one line before anything is computed.
+    for (const char* args : {"far DIPOLE out.csv --zenith 0,1,100000 --azimuth 0,1,100000",
+                             "near DIPOLE out.csv --x 0,1,1000 --y 0,1,1000 --z 0,1,11"}) {
+        std::string a = args;
+        a.replace(a.find("DIPOLE"), 6, Example("dipole.kva"));
+        CliRun big = Cli("export " + a);
+        EXPECT_EQ(big.code, 2) << args;
+        EXPECT_EQ(big.err.find("kavro-cli export: the grid has "), 0u) << big.err;
+        EXPECT_EQ(std::count(big.err.begin(), big.err.end(), '\n'), 1) << big.err;
+    }
+    // Ten million exactly passes the check (a step of 0 makes one point of its axis).
+    EXPECT_EQ(GridPoints(FarTableSettings{"", 0, 0, 100000, 0, 1, 100}), 100.0);
+    NearTableSettings near;
+    near.count = {1000, 1000, 10};
+    EXPECT_EQ(GridPoints(near), kMaxGridPoints);
+}
+
+TEST(FieldsCli, RunningOutOfMemoryEndsWithOneLine) {
+    // An address space too small for the table's text: the allocation fails
+    // somewhere in the run and the program says so instead of aborting.
+    const std::string csv = Temp("kavro_cli_oom.csv");
+    const std::string err = Temp("kavro_cli_oom.txt");
+    const std::string command = "ulimit -v 60000; " + std::string(KAVRO_CLI_PATH) + " export near " +
+                                Example("dipole.kva") + " " + csv +
+                                " --x 0,1,1000 --y 0,1,1000 --z 0,1,10 --threads 1 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFileBytes(err).value_or(""), "kavro-cli: out of memory\n");
+    EXPECT_FALSE(FileExists(csv));
+    std::remove(err.c_str());
+}
+
+TEST(FieldsCli, WriteErrorsOnStandardOutputFail) {
+    for (const char* args : {"calc DIPOLE --json", "info DIPOLE", "--help"}) {
+        std::string a = args;
+        if (size_t at = a.find("DIPOLE"); at != std::string::npos) a.replace(at, 6, Example("dipole.kva"));
+        CliRun r = Cli(a + " >/dev/full");
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_NE(r.err.find("kavro-cli: cannot write the output: No space left on device"), std::string::npos)
+            << args << "\n" << r.err;
     }
 }
 

@@ -118,6 +118,74 @@ TEST(JsonVocabulary, OptimiseBestSpeaksCalcsKeys) {
         EXPECT_NE(opt.out.find("\"" + std::string(key) + "\":"), std::string::npos) << key;
 }
 
+// The objects of the array that follows `"key":[` (objects without nesting).
+std::vector<std::string> ObjectsOf(const std::string& json, const std::string& key) {
+    std::vector<std::string> out;
+    const size_t at = json.find("\"" + key + "\":[");
+    if (at == std::string::npos) return out;
+    const size_t end = json.find(']', at);
+    for (size_t open = json.find('{', at); open < end; open = json.find('{', open + 1))
+        out.push_back(json.substr(open + 1, json.find('}', open) - open - 1));
+    return out;
+}
+
+std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& members, const std::string& key) {
+    for (const auto& [k, v] : members)
+        if (k == key) return v;
+    return "";
+}
+
+// Two sources fed 90 degrees apart: both are listed with what the log shows for them.
+TEST(JsonVocabulary, CalcListsEverySourceWithItsImpedance) {
+    const CliRun r = RunCli("calc --json --currents " + testing_support::SourcePath("tests/data/two_sources.kva"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> sources = ObjectsOf(r.out, "sources");
+    ASSERT_EQ(sources.size(), 2u) << r.out.substr(0, 400);
+    const char* positions[2] = {"w1c", "w2c"};
+    for (int i = 0; i < 2; ++i) {
+        const auto m = Members(sources[i]);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : m) keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"position", "pulse", "voltage_re_v", "voltage_im_v", "current_re_a",
+                                                  "current_im_a", "r_ohm", "jx_ohm", "swr"}));
+        EXPECT_EQ(ValueOf(m, "position"), "\"" + std::string(positions[i]) + "\"");
+        // The log's source line: position, voltage, current in mA, impedance, SWR.
+        char line[128];
+        std::snprintf(line, sizeof line, "%-5s %-13s ", positions[i], i == 0 ? "1.00+j0.00" : "0.00+j1.00");
+        const size_t at = r.out.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        const double R = std::stod(ValueOf(m, "r_ohm")), X = std::stod(ValueOf(m, "jx_ohm"));
+        char impedance[64];
+        std::snprintf(impedance, sizeof impedance, "%.2f%cj%.2f", R, X >= 0 ? '+' : '-', std::fabs(X));
+        EXPECT_EQ(r.out.substr(at, r.out.find('"', at) - at).find(impedance), 37u) << impedance;  // after "%-5s %-13s %-16s "
+    }
+    // The two see different impedances: the phased pair couples them.
+    EXPECT_NE(ValueOf(Members(sources[0]), "r_ohm"), ValueOf(Members(sources[1]), "r_ohm"));
+
+    EXPECT_NE(r.out.find("\"wavelength_m\":21.3380782918149"), std::string::npos);
+    const size_t total = r.out.find("TOTAL PULSE = ");
+    ASSERT_NE(total, std::string::npos);
+    const std::string pulses = std::to_string(std::stoi(r.out.substr(total + 14)));
+    EXPECT_NE(r.out.find("\"pulses\":" + pulses + ","), std::string::npos);
+    const std::vector<std::string> currents = ObjectsOf(r.out, "currents");
+    ASSERT_EQ(std::to_string(currents.size()), pulses);
+    // Each pulse in order; at a source pulse the current is the source's.
+    const auto first = Members(currents[0]);
+    EXPECT_EQ(ValueOf(first, "wire"), "1");
+    EXPECT_EQ(ValueOf(first, "pulse"), "1");
+    for (const char* key : {"x_m", "y_m", "z_m", "re_a", "im_a"}) EXPECT_FALSE(ValueOf(first, key).empty()) << key;
+    const auto source = Members(sources[1]);
+    const auto atSource = Members(currents[std::stoi(ValueOf(source, "pulse")) - 1]);
+    EXPECT_EQ(ValueOf(atSource, "wire"), "2");
+    EXPECT_NEAR(std::stod(ValueOf(atSource, "re_a")), std::stod(ValueOf(source, "current_re_a")), 1e-7);
+    EXPECT_NEAR(std::stod(ValueOf(atSource, "im_a")), std::stod(ValueOf(source, "current_im_a")), 1e-7);
+
+    // Without --currents there is no current table; --currents alone is refused.
+    const CliRun plain = RunCli("calc --json " + testing_support::SourcePath("tests/data/two_sources.kva"));
+    EXPECT_EQ(plain.out.find("\"currents\""), std::string::npos);
+    EXPECT_EQ(RunCli("calc --currents " + testing_support::SourcePath("tests/data/two_sources.kva")).code, 2);
+}
+
 TEST(JsonVocabulary, PatternSpeaksCalcsKeys) {
     const CliRun r = RunCli("pattern --json " + testing_support::SourcePath("tests/fuzz/corpus_kvb/yagi_real.kvb"));
     ASSERT_EQ(r.code, 0) << r.err;

@@ -169,6 +169,8 @@ TEST(OptimiseCli, RefusesBadRequestsBeforeRunning) {
         {yagi + " --vary height --out " + out + " --frobnicate", "unknown option '--frobnicate'"},
         {Src("tests/fuzz/corpus_kvo/yagi_rows.kvo") + " --vary height", "only --out, --table, --log and --json"},
         {cut, "Этот файл неправильного формата"},
+        {yagi + " --vary element:1:width:1e-300 --scan --out " + out, "the scan of row 1 needs more than a million"},
+        {yagi + " --vary height:0.0001:0:199 --scan --out " + out, "the scan of row 1 needs more than a million"},
         {Src("tests/fuzz/corpus_kvo/empty_table.kvo"), "has no variables"},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kavro {
 namespace {
@@ -58,6 +61,89 @@ TEST(CalcCli, FailedSegmentationExitsWithOne) {
     EXPECT_NE(r.out.find("PULSE NUMBER EXCEEDS DIMENSION (MAX=20)\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("FILL MATRIX"), std::string::npos);
     EXPECT_NE(r.err.find("PULSE NUMBER EXCEEDS DIMENSION (MAX=20)"), std::string::npos) << r.err;
+}
+
+TEST(CalcCli, AFrequencyThatIsNotPositiveIsNeverCalculated) {
+    const std::string dipole = *ReadFileBytes(Example("dipole.kva"));
+    const size_t start = dipole.find("14.05\r\n* ");
+    ASSERT_NE(start, std::string::npos);
+    const std::string path = testing_support::UniqueTemp("freq.kva");
+    for (const char* line : {"0", "abc", "nan", "1e400", ""}) {
+        std::string text = dipole;
+        text.replace(start, 5, line);
+        ASSERT_EQ(WriteFileAtomic(path, text), SaveError::None);
+        CliRun r = Calc(path);
+        EXPECT_EQ(r.code, 1) << line;
+        EXPECT_EQ(r.out, "FREQUENCY IS NOT POSITIVE....\n") << line;
+        EXPECT_NE(r.err.find("FREQUENCY IS NOT POSITIVE...."), std::string::npos) << line << r.err;
+    }
+    std::remove(path.c_str());
+    // Frequencies without a finite wavelength or wave number never reach the log as inf.
+    for (const char* freq : {"1e-320", "1e308"}) {
+        CliRun r = Calc(Example("dipole.kva") + " --freq " + freq);
+        EXPECT_EQ(r.code, 1) << freq;
+        EXPECT_EQ(r.out, "FREQUENCY IS OUT OF RANGE....\n") << freq;
+    }
+}
+
+// Runs kavro-cli and sends it Ctrl-C once it has taken over the signal, that
+// is once its run is under way.
+CliRun Interrupted(const std::vector<std::string>& args) {
+    const std::string outFile = testing_support::UniqueTemp("out.txt");
+    const std::string errFile = testing_support::UniqueTemp("err.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen(outFile.c_str(), "w", stdout);
+        std::freopen(errFile.c_str(), "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(KAVRO_CLI_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(KAVRO_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    for (int tries = 0; tries < 600000; ++tries) {
+        // SigCgt: the signals the process catches; SIGINT is bit 1.
+        const std::string text = ReadFileBytes(status).value_or("");
+        const size_t at = text.find("SigCgt:\t");
+        if (at != std::string::npos && (std::stoull(text.substr(at + 8, 16), nullptr, 16) & 2) != 0) break;
+        usleep(100);
+    }
+    kill(pid, SIGINT);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    CliRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadFileBytes(outFile).value_or(""),
+             ReadFileBytes(errFile).value_or("")};
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
+    return r;
+}
+
+TEST(CalcCli, CtrlCStopsTheRunAndPrintsNothing) {
+    // A dipole of 2500 segments: a run of a second or more.
+    std::string text = *ReadFileBytes(Example("dipole.kva"));
+    const size_t at = text.find("0.001,\t-1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "0.001,\t2500");
+    const std::string slow = testing_support::UniqueTemp("slow.kva");
+    ASSERT_EQ(WriteFileAtomic(slow, text), SaveError::None);
+    const std::string csv = testing_support::UniqueTemp("stopped.csv");
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"calc", slow, "--pmax", "8192", "--json"}, "kavro-cli calc: stopped\n"},
+        {{"export", "currents", slow, csv, "--pmax", "8192"}, "CALCULATION STOPPED....\nkavro-cli export: stopped"},
+        {{"export", "far", slow, csv, "--pmax", "8192"}, "CALCULATION STOPPED....\nkavro-cli export: stopped"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Interrupted(c.args);
+        EXPECT_EQ(r.code, 130) << c.args[0] << " " << c.args[1] << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.args[1];
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args[1] << "\n" << r.err;
+        EXPECT_FALSE(FileExists(csv)) << c.args[1];
+    }
+    std::remove(slow.c_str());
 }
 
 TEST(CalcCli, BadArgumentsExitWithTwo) {

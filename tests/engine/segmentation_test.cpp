@@ -191,15 +191,14 @@ TEST(Segmentation, W3ENamesTheJunctionPulseOfALaterWire) {
     EXPECT_EQ(f.d->sources[1].pulse, 10);
 }
 
-TEST(Segmentation, FrequencyZeroMeansOneMetreWavelength) {
+TEST(Segmentation, FrequencyZeroHasNoWavelength) {
+    // A design frequency of 0 (also what "abc" or an empty line reads as) is
+    // refused, never calculated at 299.8 MHz.
     EngineFixture f(0);
     f.Wire(0, 0, 0, 1, 0, 0, 0.001, 4);
     f.Src("1");
-    ASSERT_TRUE(f.Segment()) << f.LogText();
-    EXPECT_EQ(f.S().lambda, 1.0);
-    EXPECT_EQ(f.d->workWavelength, 1.0);
-    EXPECT_EQ(f.log.lines.front(), "WAVE LENGTH = 1.000000[m]");
-    EXPECT_TRUE(f.LogHas("TOTAL PULSE = 3"));
+    EXPECT_FALSE(f.Segment());
+    EXPECT_EQ(f.log.lines, std::vector<std::string>{"FREQUENCY IS NOT POSITIVE...."});
 
     EngineFixture g(14.05);  // calcFrequency 0 takes the design frequency
     g.Wire(0, 0, 0, 1, 0, 0, 0.001, 4);
@@ -299,8 +298,10 @@ TEST(Segmentation, EveryRefusal) {
          "PULSE NUMBER EXCEEDS DIMENSION (MAX=10)", nullptr},
         {"huge count", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 2147483647); },
          "PULSE NUMBER EXCEEDS DIMENSION (MAX=1280)", nullptr},
-        {"huge wire", [](EngineFixture& f) { f.Wire(0, 0, 0, 1e300, 0, 0, 0.001, 0); },
+        {"huge wire", [](EngineFixture& f) { f.Wire(0, 0, 0, 1e100, 0, 0, 0.001, 0); },
          "PULSE NUMBER EXCEEDS DIMENSION (MAX=1280)", nullptr},
+        {"wire length overflows", [](EngineFixture& f) { f.Wire(0, 0, 0, 1e300, 0, 0, 0.001, 0); },
+         "WIRE COORDINATES ARE OUT OF RANGE. (No.1)", nullptr},
         {"no pulse", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 1); }, "NUMBER OF PULSES IS ZERO....",
          nullptr},
         {"source above N", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 4), f.SetPosition(0, "4"); },
@@ -340,6 +341,24 @@ TEST(Segmentation, EveryRefusal) {
          "SEGMENT DENSITY IS LESS THAN 1. (No.2)", nullptr},
         {"negative frequency", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 4), f.d->calcFrequency = -7; },
          "FREQUENCY IS NOT POSITIVE....", nullptr},
+        {"zero frequency", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 4), f.d->frequency = 0; },
+         "FREQUENCY IS NOT POSITIVE....", nullptr},
+        // No finite wavelength; no finite square of the wave number.
+        {"frequency 1e-320", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 4), f.d->calcFrequency = 1e-320; },
+         "FREQUENCY IS OUT OF RANGE....", nullptr},
+        {"frequency 1e308", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, -1), f.d->calcFrequency = 1e308; },
+         "FREQUENCY IS OUT OF RANGE....", nullptr},
+        // The length overflows; the tapered pieces would collapse to zero length.
+        {"coordinate 1e300",
+         [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, 0.001, 4), f.Wire(0, -5, 10, 0, 5, 1e300, 0.001, -1); },
+         "WIRE COORDINATES ARE OUT OF RANGE. (No.2)", nullptr},
+        {"height overflows",
+         [](EngineFixture& f) { f.PerfectGround(1.7e308), f.Wire(0, 0, 1e308, 1, 0, 1e308, 0.001, 4); },
+         "WIRE COORDINATES ARE OUT OF RANGE. (No.1)", nullptr},
+        // Wire 1 becomes nine working wires; the message names wire 2 as the table does.
+        {"zero length after a tapered wire",
+         [](EngineFixture& f) { f.Wire(0, 0, 0, 10, 0, 0, 0.001, -1), f.Wire(1, 1, 1, 1, 1, 1, 0.001, 4); },
+         "ZERO LENGTH WIRE. (No.2)", nullptr},
         {"zero combined radius", [](EngineFixture& f) {
              f.d->combined[0] = Entry(1, {0.5, kRestOfWire}, {0.01, 0.0});
              f.d->combinedCount = 1;

@@ -362,6 +362,19 @@ TEST(TableExports, FilesHeadersAndRefusals) {
         EXPECT_EQ(box.text, "'" + bad + "' Не могу создать!");
     }
     EXPECT_FALSE(g.engine.solved());
+
+    // A grid beyond ten million points: the error box, and nothing is computed.
+    g.platform.shown.clear();
+    t.fileName = n.fileName = dir + "/kavro_big_table.csv";
+    t.zenithCount = t.azimuthCount = 100000;
+    t.zenithStep = t.azimuthStep = 1;
+    n.count = {1000, 1000, 11};
+    EXPECT_FALSE(ExportFarFieldTable(g.engine, t, g.platform));
+    EXPECT_FALSE(ExportNearFieldTable(g.engine, n, g.platform));
+    EXPECT_EQ(g.platform.Texts(), (std::vector<std::string>{"Слишком много точек (10000000000), не больше 10000000",
+                                                            "Слишком много точек (11000000), не больше 10000000"}));
+    EXPECT_FALSE(g.engine.solved());
+    EXPECT_FALSE(FileExists(t.fileName));
 }
 
 TEST(TableExports, AFailedComputationWritesNoFile) {

@@ -9,14 +9,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text = kavro::Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The file check and its decoding, then the reader with its warnings (a
+    // refused text is still read as Windows-1251, so the reader sees everything).
+    std::vector<std::string> warnings;
+    const std::optional<std::string> decoded = kavro::AntennaTextOf(bytes, &warnings);
+    std::string text = decoded ? *decoded : kavro::Cp1251ToUtf8(bytes);
     auto d = std::make_unique<kavro::AntennaDescription>();
     kavro::GroundSettings g;
     double wavelength = 1.0;
-    std::string comment = kavro::TextToDescription(text, *d, g, wavelength);
+    std::string comment = kavro::TextToDescription(text, *d, g, wavelength, &warnings);
 
     // Counts stay within their tables.
     if (d->wireCount < 0 || d->wireCount > kavro::kMaxWires || d->sourceCount < 0 ||

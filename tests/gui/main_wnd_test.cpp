@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/document.h"
 #include "widgets/grid.h"
+#include "widgets/layout.h"
 #include "main/main_wnd.h"
 #include "model/context.h"
 #include "model/file_io.h"
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace kavro::gui {
 namespace {
@@ -262,7 +264,7 @@ TEST_F(MainWndTest, AvailabilityFollowsTheAntenna) {
     w->action("K13")->trigger();
     EXPECT_EQ(d().wireCount, 0);
     // Features of later versions are present and off.
-    for (const char* id : {"K8", "KCAD", "K18", "K49"})
+    for (const char* id : {"K8", "K49"})
         EXPECT_FALSE(w->action(id)->isEnabled()) << id;
     // The calculators and settings are there, from the menu and the table menu.
     for (const char* id : {"K21", "O1"}) EXPECT_TRUE(w->action(id)->isEnabled()) << id;
@@ -297,6 +299,49 @@ TEST_F(MainWndTest, ControlsAndFontsScaleWithTheWindow) {
     EXPECT_NEAR(double(g->width()) / width, 2.0, 0.05);
     EXPECT_NEAR(double(g->columnWidth(1)) / column, 2.0, 0.05);
     EXPECT_GT(g->font().pixelSize(), font);
+}
+
+TEST_F(MainWndTest, AnyFontSizeSettingGivesAFontAWindowCanShow) {
+    const struct {
+        int scaled, setting, pixels;
+    } cases[] = {
+        {13, 0, 13}, {13, 1, 14}, {13, -1, 12}, {13, -20, 6}, {13, 2147483647, 96}, {13, -2147483647 - 1, 6},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FontPixels(c.scaled, c.setting), c.pixels) << c.setting;
+    // A Kavro.ini that says FontSize=2147483647 opens a window with big but sane texts.
+    ASSERT_EQ(WriteFileAtomic(dir_ + "/Kavro.ini", "[Env]\nFontSize=2147483647\n"), SaveError::None);
+    TMainWnd::Options o;
+    o.programFolder = dir_;
+    o.settingsPath = dir_ + "/Kavro.ini";
+    TMainWnd big(platform, o);
+    EXPECT_EQ(big.grid("Grid2")->font().pixelSize(), 96);
+}
+
+TEST_F(MainWndTest, TableMenuShowsTheShortcutsItShares) {
+    // Each table-menu item and the Правка item whose shortcut it shares.
+    const std::pair<const char*, const char*> shared[] = {
+        {"K7", "K13"}, {"K9", "K14"}, {"KR1", "K27"}, {"KM1", "K28"}, {"KT1", "KT2"}};
+    for (const auto& [popup, edit] : shared) {
+        const QString text = w->action(popup)->text();
+        const QString shortcut = w->action(edit)->shortcut().toString();
+        ASSERT_FALSE(shortcut.isEmpty()) << edit;
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\t') + shortcut)) << popup << ": " << text.toStdString();
+        EXPECT_TRUE(w->action(popup)->shortcut().isEmpty()) << popup;  // one key, one action
+    }
+}
+
+TEST_F(MainWndTest, WebPageItemSaysWhereItsAddressIsSet) {
+    QAction* web = w->action("KKAVROWebW1");
+    w->IdleUpdate();
+    EXPECT_FALSE(web->isEnabled());
+    EXPECT_TRUE(web->toolTip().contains(QStringLiteral("WebPage= раздела [Help]"))) << web->toolTip().toStdString();
+    TMainWnd::Options o;
+    o.programFolder = dir_;
+    o.webPage = "https://example.org/kavro";
+    TMainWnd withPage(platform, o);
+    withPage.IdleUpdate();
+    EXPECT_TRUE(withPage.action("KKAVROWebW1")->isEnabled());
+    EXPECT_FALSE(withPage.action("KKAVROWebW1")->toolTip().contains(QStringLiteral("WebPage=")));
 }
 
 TEST_F(MainWndTest, TableExportsRunAfterACalculation) {

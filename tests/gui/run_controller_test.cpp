@@ -8,8 +8,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QInputDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+
+#include "engine/engine.h"
+#include "model/file_io.h"
+#include "results/cres.h"
 
 #include "window_fixture.h"
 
@@ -85,6 +91,64 @@ TEST_F(RunControllerTest, WorkRunsOnTheWorkerWithProgressAndAWorkingStop) {
     ASSERT_TRUE(runs.Start([] {}));
     EXPECT_FALSE(w->doc().stopRequest);
     runs.Wait();
+}
+
+TEST_F(RunControllerTest, StopDuringACalculationKeepsThePreviousResult) {
+    // A dipole of 2000 segments: a calculation of about a second.
+    std::string text = *ReadFileBytes(Example("dipole.kva"));
+    text.replace(text.find("0.001,\t-1"), 10, "0.001,\t2000");
+    const std::string slow = dir_ + "/slow.kva";
+    ASSERT_EQ(WriteFileAtomic(slow, text), SaveError::None);
+    ASSERT_TRUE(w->doc().LoadAntenna(slow));
+    w->doc().engine().allocateEngine(4096);
+    Calculate();
+    ASSERT_TRUE(w->doc().resultValid());
+    CRes before = w->doc().result();
+
+    w->pages()->setCurrentIndex(2);
+    QTest::mouseClick(Control<QPushButton>("CalTrgBtn"), Qt::LeftButton);
+    ASSERT_TRUE(w->runs().active());
+    auto* stop = Control<QPushButton>("ACalBtn");
+    EXPECT_EQ(stop->text(), QStringLiteral("Остановить"));
+    ASSERT_TRUE(stop->isEnabled());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    w->WaitForRun();
+
+    // The run ended at the stop; the result is the one before it, row for row.
+    EXPECT_TRUE(w->doc().resultValid());
+    EXPECT_EQ(w->doc().result().ringCount, before.ringCount);
+    EXPECT_EQ(w->doc().result().newest().R, before.newest().R);
+    EXPECT_EQ(w->doc().result().newest().gain, before.newest().gain);
+    const std::vector<std::string>& log = w->doc().logLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], "CALCULATION STOPPED....");
+    EXPECT_EQ(log[log.size() - 2], "THE PREVIOUS RESULT IS KEPT....");
+
+    // The next "Пуск" runs to the end again.
+    Calculate();
+    EXPECT_TRUE(w->doc().resultValid());
+    EXPECT_EQ(w->doc().result().ringCount, before.ringCount + 1);
+}
+
+TEST_F(RunControllerTest, ZenithAngleIsRecomputedOnTheWorker) {
+    ASSERT_TRUE(w->doc().LoadAntenna(Example("yagi3_14150.kva")));
+    Calculate();
+    w->pages()->setCurrentIndex(3);
+    w->IdleUpdate();
+    // The input box is answered as a user would.
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->setTextValue(QStringLiteral("30"));
+        box->accept();
+    });
+    QTest::mouseClick(Control<QPushButton>("EleBtn"), Qt::LeftButton);
+    // The click has returned while the run is still the controller's.
+    EXPECT_TRUE(w->runs().active());
+    EXPECT_TRUE(w->doc().running);
+    w->WaitForRun();
+    EXPECT_FALSE(w->doc().running);
+    EXPECT_EQ(w->doc().HorizontalElevationText(), "30.0");
 }
 
 TEST_F(RunControllerTest, ClosingDuringARunWaitsForItThenAsksAboutSaving) {

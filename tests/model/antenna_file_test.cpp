@@ -288,6 +288,140 @@ TEST_F(AntennaFileTest, ConfirmDiscard) {
     EXPECT_EQ(platform_.shown[0].text, "Файл изменен. Сохранить изменения?");
 }
 
+TEST_F(AntennaFileTest, ReaderWarningsNameTheLine) {
+    // 66 sources where 64 fit: the two extra lines are skipped, not taken for the loads.
+    std::string sources = "66,1\n";
+    for (int i = 0; i < 66; ++i) sources += "w1c,0,1\n";
+    const std::string wire = "0,0,0,0,0,5,0.001,0\n";
+    const std::string tail = "0,1\n0,1\n400,40,2,1\n0,20,0,50,120,60,0\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a clean text", "X\n*\n14.05\n* Провода *\n1\n" + wire + tail, {}},
+        {"empty fields read as 0 without a word", "X\n*\n14.05\n1\n0,,0,0,0,5,0.001\n" + tail, {}},
+        {"frequency", "X\n*\nabc\n1\n" + wire + tail, {"строка 3: \"abc\" - не число, прочитано как 0"}},
+        {"frequency beyond the range of numbers", "X\n*\n1e400\n0\n" + tail,
+         {"строка 3: \"1e400\" - не число, прочитано как 0"}},
+        {"a director radius typed with the letter O",
+         "Yagi\n*\n14.05\n2\n" + wire + "1,-5,10,1,5,10,O.006,0\n" + tail,
+         {"строка 6: \"O.006\" - не число, прочитано как 0", "строка 6: провод 2 с радиусом 0 не участвует в расчете"}},
+        {"load value", "X\n*\n14.05\n1\n" + wire + "0,1\n1,1\nw1c,1,50,j5\n400,40,2,1\n",
+         {"строка 8: \"j5\" - не число, прочитано как 0", "строка 9: текст кончился, нет раздела \"G/H/M/R/AzEl/X\""}},
+        {"wire rows cut short", "X\n*\n14.05\n3\n" + wire,
+         {"строка 5: текст кончился, раздел \"Провода\" неполный (строк 1 из 3)"}},
+        {"ends before the sources", "X\n*\n14.05\n1\n" + wire,
+         {"строка 5: текст кончился, нет раздела \"Источ.\""}},
+        {"rows beyond the limit", "X\n*\n14.05\n1\n" + wire + sources + "0,1\n400,40,2,1\n0,20,0,50,120,60,0\n",
+         {"строка 6: в разделе \"Источ.\" строк 66, больше предела 64: лишние строки пропущены"}},
+    };
+    for (const auto& c : cases) {
+        ResetDescription(*d_, g_);
+        std::vector<std::string> warnings;
+        double wavelength = wavelength_;
+        TextToDescription(c.text, *d_, g_, wavelength, &warnings);
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+    // After the skipped rows the loads and the segmentation read as written.
+    EXPECT_EQ(d_->sourceCount, 64);
+    EXPECT_EQ(d_->loadCount, 0);
+    EXPECT_EQ(d_->loadsEnabled, 1);
+    EXPECT_EQ(d_->DM1, 400);
+    EXPECT_EQ(g_.refR, 50);
+}
+
+TEST_F(AntennaFileTest, LoadShowsTheWarningsOnceAndStillLoads) {
+    const std::string path = Path("yagi.kva");
+    ASSERT_EQ(WriteFileAtomic(path, Utf8ToCp1251("Yagi\r\n*\r\n14.05\r\n* Провода *\r\n2\r\n"
+                                                 "0,0,0,0,0,5,0.001,0\r\n1,0,0,1,0,5,O.006,0\r\n")),
+              SaveError::None);
+    std::string comment;
+    ASSERT_TRUE(LoadAntennaFile(path, *d_, g_, comment, platform_));
+    EXPECT_EQ(d_->wireCount, 2);
+    ASSERT_EQ(platform_.shown.size(), 1u);
+    EXPECT_EQ(platform_.shown[0].kind, "info");
+    EXPECT_EQ(platform_.shown[0].text, "'" + path +
+                                           "' прочитан с замечаниями:\n"
+                                           "строка 7: \"O.006\" - не число, прочитано как 0\n"
+                                           "строка 7: провод 2 с радиусом 0 не участвует в расчете\n"
+                                           "строка 7: текст кончился, нет раздела \"Источ.\"");
+    // Handed back instead when the caller shows them itself.
+    RecordingPlatform quiet;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(LoadAntennaFile(path, *d_, g_, comment, quiet, &warnings));
+    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_EQ(warnings.size(), 3u);
+
+    // The examples and the reference file read without a word.
+    for (const char* file : {"tests/data/reference_dipole.kva", "examples/dipole.kva", "examples/yagi3_14150.kva",
+                             "examples/vertical_quarter.kva", "examples/loaded_vertical.kva"}) {
+        ASSERT_TRUE(LoadAntennaFile(std::string(KAVRO_SOURCE_DIR) + "/" + file, *d_, g_, comment, quiet, &warnings));
+        EXPECT_TRUE(warnings.empty()) << file << ": " << warnings.front();
+    }
+}
+
+TEST_F(AntennaFileTest, FilesThatAreNotAntennaTextAreRefused) {
+    const std::string good = *ReadFileBytes(std::string(KAVRO_SOURCE_DIR) + "/tests/data/reference_dipole.kva");
+    std::string withNul = good;
+    withNul.insert(10, 1, '\0');
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("Dipole\r\n*\r\n14.05\r\n")) utf16 += std::string{c, '\0'};
+    std::string junk;
+    for (int i = 1; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) % 255 + 1));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"a NUL byte in a good file", withNul},
+        {"UTF-16", utf16},
+        {"bytes without a section line", junk},
+        {"a name and a frequency only", "Dipole\r\n*\r\n14.05\r\n"},
+        {"a pattern file", std::string("KAVRO Res1.16\x1A\0\x2E", 16) + good},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Path("bad.kva");
+        ASSERT_EQ(WriteFileAtomic(path, c.bytes), SaveError::None);
+        d_->name = "Keep";
+        std::string comment = "c";
+        RecordingPlatform p;
+        EXPECT_FALSE(LoadAntennaFile(path, *d_, g_, comment, p)) << c.what;
+        EXPECT_EQ(p.Texts(), std::vector<std::string>{"'" + path + "'Этот файл неправильного формата"}) << c.what;
+        EXPECT_EQ(d_->name, "Keep") << c.what;
+        EXPECT_EQ(comment, "c") << c.what;
+    }
+    // A section line with blanks after it still counts.
+    std::string padded = "Dipole\r\n*\r\n14.05\r\n" + Utf8ToCp1251("* Провода *") + " \t\r\n0\r\n";
+    ASSERT_EQ(WriteFileAtomic(Path("padded.kva"), padded), SaveError::None);
+    std::string comment;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(LoadAntennaFile(Path("padded.kva"), *d_, g_, comment, platform_, &warnings));
+}
+
+TEST_F(AntennaFileTest, Utf8FilesReadAsUtf8AndSaveAsWindows1251) {
+    // The reference file as a UTF-8 editor would save it, with and without a byte-order mark.
+    const std::string cp1251 = *ReadFileBytes(std::string(KAVRO_SOURCE_DIR) + "/examples/dipole.kva");
+    const std::string utf8 = Cp1251ToUtf8(cp1251);
+    for (const std::string& bytes : {utf8, std::string(kUtf8Bom) + utf8}) {
+        ASSERT_EQ(WriteFileAtomic(Path("u.kva"), bytes), SaveError::None);
+        std::string comment;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(LoadAntennaFile(Path("u.kva"), *d_, g_, comment, platform_, &warnings));
+        EXPECT_EQ(d_->name, "Dipole 14.05 MHz");  // no byte-order mark in the name
+        EXPECT_EQ(warnings, std::vector<std::string>{
+                                "файл в кодировке UTF-8: прочитан как UTF-8, будет сохранен в Windows-1251"});
+        ASSERT_TRUE(SaveAntennaFile(Path("back.kva"), *d_, g_, comment, platform_));
+        EXPECT_EQ(*ReadFileBytes(Path("back.kva")), cp1251);
+    }
+    // ASCII is the same in both and says nothing; Windows-1251 is never valid UTF-8 here.
+    EXPECT_TRUE(IsValidUtf8("plain"));
+    EXPECT_FALSE(IsValidUtf8(cp1251));
+    for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xCF\xF0"})
+        EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+    EXPECT_TRUE(IsValidUtf8("Провода €✓\xF0\x9F\x93\xA1"));
+}
+
 TEST(Cp1251, RoundTripOfEveryByte) {
     std::string all;
     for (int b = 0; b < 256; ++b)

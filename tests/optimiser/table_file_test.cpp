@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace kavro {
 namespace {
@@ -247,6 +248,26 @@ TEST(TableFile, LoadIsAllOrNothing) {
     EXPECT_EQ(other.d->modified, 0);
     std::filesystem::remove(good);
     std::filesystem::remove(bad);
+}
+
+TEST(TableFile, TheLargestFileThatCanBeWrittenIsTheReadersLimit) {
+    // Rows, a step history, every description table full and the longest comment.
+    OptimiserFixture f;
+    Fill(f);
+    Search(f);
+    f.d->wireCount = kMaxWires;
+    f.d->sourceCount = kMaxSources;
+    f.d->loadCount = kMaxLoads;
+    const std::string comment(kMaxBlockCommentBytes, 'x');
+    EXPECT_EQ(OptimisationTableBytes(*f.d, f.g, comment, *f.cal).size(), kMaxTableFileBytes);
+    const std::string path = testing::TempDir() + "/kavro_table_largest_" + std::to_string(::getpid()) + ".kvo";
+    ASSERT_TRUE(SaveOptimisationTable(path, *f.d, f.g, comment, *f.cal, f.platform));
+    OptimiserFixture other;
+    other.Attach();
+    std::string back;
+    EXPECT_TRUE(LoadOptimisationTable(path, *other.d, other.g, back, *other.cal, other.platform));
+    EXPECT_EQ(back.size(), kMaxBlockCommentBytes);
+    std::filesystem::remove(path);
 }
 
 TEST(TableFile, FileNames) {

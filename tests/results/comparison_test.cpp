@@ -144,6 +144,7 @@ TEST_F(ComparisonTest, RefusedFilesChangeNothing) {
         const char* message;  // after the quoted path
     } cases[] = {
         {"missing", dir_ + "/none.kvb", ResultComparison::LoadOutcome::CannotOpen, " Не могу найти   "},
+        {"a folder", dir_, ResultComparison::LoadOutcome::CannotOpen, " Этот файл нельзя прочитать!"},
         {"version 115", File("old.kvb", *good, [](std::string& b) { b[12] = '5'; }),
          ResultComparison::LoadOutcome::WrongFormat, "Этот файл неправильного формата"},
         {"header byte 13", File("odd.kvb", *good, [](std::string& b) { b[13] = 'x'; }),

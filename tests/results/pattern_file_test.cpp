@@ -3,6 +3,7 @@
 
 #include "model/antenna.h"
 #include "model/antenna_file.h"
+#include "model/description_block.h"
 #include "model/file_io.h"
 #include "model/platform.h"
 #include "results/cres.h"
@@ -372,6 +373,28 @@ TEST(PatternFile, FileErrors) {
     EXPECT_EQ(p.shown[0].text, "'" + missing + "' не могу создать!");
     EXPECT_EQ(p.shown[1].text, "'" + missing + "' Этого файла нет!");
     EXPECT_EQ(a.d->name, "Тестовая антенна");
+}
+
+TEST(PatternFile, TheLargestFileThatCanBeWrittenIsTheReadersLimit) {
+    // Every table full and the longest comment: exactly the limit, and it reads back.
+    Antenna a = Sample();
+    a.d->wireCount = kMaxWires;
+    a.d->sourceCount = kMaxSources;
+    a.d->loadCount = kMaxLoads;
+    a.d->combinedCount = kMaxCombined;
+    for (int i = 0; i < kMaxCombined; ++i) a.d->combined[i].code = -0.001 * (i + 1);
+    a.comment = std::string(kMaxBlockCommentBytes, 'x');
+    const std::string bytes = PatternBytes(*a.d, a.g, a.comment, *SampleResult());
+    EXPECT_EQ(bytes.size(), kMaxPatternFileBytes);
+    const std::string path = Temp("largest.kvb");
+    RecordingPlatform p;
+    ASSERT_TRUE(SavePatternFile(path, *a.d, a.g, a.comment, *SampleResult(), p));
+    Antenna b;
+    auto r = std::make_unique<CRes>();
+    EXPECT_TRUE(LoadPatternFile(path, *b.d, b.g, b.comment, *r, p));
+    EXPECT_EQ(b.comment.size(), kMaxBlockCommentBytes);
+    EXPECT_TRUE(p.shown.empty());
+    std::remove(path.c_str());
 }
 
 TEST(PatternFile, FileNames) {

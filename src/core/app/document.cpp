@@ -4,6 +4,7 @@
 #include "model/antenna_file.h"
 #include "model/file_io.h"
 #include "model/file_names.h"
+#include "model/file_report.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
@@ -43,7 +44,10 @@ void MainDocument::FollowDesignFrequency() {
 // ------------------------------------------------------------------ start and end
 
 void MainDocument::Start(const std::string& settingsPath) {
-    if (!settingsPath.empty()) ReadSettings(settingsPath, *settings_, ground);
+    ReadError error = ReadError::Missing;
+    if (!settingsPath.empty()) ReadSettings(settingsPath, *settings_, ground, &error);
+    // A first start has no settings file; any other failure is told (the defaults are used).
+    if (error != ReadError::Missing) ShowReadError(settingsPath, error, platform_);
     settings_->pmax = SizeEngine(settings_->pmax);
     if (settings_->onlyKVA) RecentKeepOnly(settings_->recentFiles, "kva");
     ResetAll();
@@ -310,11 +314,19 @@ bool MainDocument::Open() {
 }
 
 bool MainDocument::LoadAntenna(const std::string& path) {
-    if (!LoadAntennaFile(path, *description_, ground, comment, platform_)) return false;
+    std::vector<std::string> warnings;
+    if (!LoadAntennaFile(path, *description_, ground, comment, platform_, &warnings)) return false;
+    ShowLoadedAntenna(path);
+    // What the reader could not take as written, once the antenna is shown.
+    ShowReadWarnings(path, warnings, platform_);
+    return true;
+}
+
+void MainDocument::ShowLoadedAntenna(const std::string& name) {
     workingCopy.UseDescription(*description_);
     preOptSnapshot.clear();
     ResetViewCentre();
-    fileName = path;
+    fileName = name;
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);
     ShowDescription();
@@ -324,7 +336,6 @@ bool MainDocument::LoadAntenna(const std::string& path) {
     description_->modified = 0;
     view_.ResultsChanged();
     view_.Refresh();
-    return true;
 }
 
 bool MainDocument::SaveAntenna(const std::string& path) {
@@ -364,6 +375,11 @@ bool MainDocument::OpenByExtension(const std::string& path) {
         }
         case FileKind::Pattern: {
             bool ok = LoadPattern(path);
+            if (!settings_->onlyKVA) NoteRecent(path, ok);
+            return ok;
+        }
+        case FileKind::NecDeck: {
+            bool ok = LoadNecDeck(path);
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }

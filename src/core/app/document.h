@@ -6,6 +6,7 @@
 // state and forwards gestures; everything decided here is tested without widgets.
 
 #include "app/antenna_view.h"
+#include "editing/wire_cad.h"
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "model/context.h"
@@ -207,6 +208,16 @@ public:
     std::string DefaultTablePath() const;
     FileRequest CurrentsExportRequest() const;
 
+    // NEC card decks (.nec). An imported deck becomes the antenna like an opened
+    // file (named as the deck with ".kva"); its warnings are shown in one box. A
+    // refused deck shows its one message and changes nothing. The export writes
+    // a segmentation of its own, so the current result stays.
+    bool ImportNec();   // "Импорт NEC…"
+    bool LoadNecDeck(const std::string& path);
+    bool ExportNec();   // "Экспорт NEC…"
+    bool SaveNecDeck(const std::string& path);
+    FileRequest NecExportRequest() const;
+
     // ------------------------------------------------------------ edit commands
     void EditComment();        // K34Click
     void EditAntennaText();    // K30Click
@@ -220,7 +231,9 @@ public:
     std::unique_ptr<CalcJob> BeginCalculation();
     // The run itself; safe on a worker thread while the window only reads.
     static void RunCalcJob(CalcJob& job);
-    // Takes the job's result and log back and finishes the command.
+    // Takes the job's result and log back and finishes the command. A run
+    // ended by the stop request leaves the result as it was before and says
+    // so in the log.
     void FinishCalculation(std::unique_ptr<CalcJob> job);
     // The whole "Пуск" command on the calling thread.
     bool Calculate();
@@ -228,8 +241,15 @@ public:
     bool PrepareForCalculation(bool fast);
     // "Установить зенитный угол": the horizontal pattern's elevation, rounded to 0.01.
     std::string HorizontalElevationText() const;
-    // Recomputes the horizontal pattern for a typed elevation of 0..90 degrees
-    // that differs from the shown one; false when nothing was done.
+    // The horizontal pattern recomputed for a typed elevation of 0..90 degrees
+    // that differs from the shown one, in three steps like "Пуск": Begin checks
+    // the text and returns the job (nothing when refused), the job may solve
+    // and runs on a worker thread, Finish takes its result back (false when
+    // the recompute failed or was stopped: the result stays as it was).
+    std::unique_ptr<CalcJob> BeginHorizontalElevation(const std::string& text);
+    static void RunHorizontalElevation(CalcJob& job);
+    bool FinishHorizontalElevation(CalcJob& job);
+    // All three on the calling thread; false when nothing was done.
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
@@ -241,6 +261,14 @@ public:
     // change of them marks the antenna modified) and a new pulse limit, which
     // resizes the engine and segments the antenna again. Not while a run is active.
     SettingsStoreResult StoreSettings(const SettingsPage& page);
+
+    // ------------------------------------------------------------ editors
+    // What the editors keep while the program runs: the graphical wire
+    // editor's remembered screens, and the element editor's proportional
+    // switch "Изменять все координаты в одной пропорции " (read by the
+    // optimisation setup too).
+    WireCadScreens wireCadScreens;
+    bool eleWidthAll = false;
 
     // ------------------------------------------------------------ antenna view
     AntennaViewState antennaView;
@@ -294,6 +322,11 @@ public:
 
 private:
     bool FixFreeAngle() const;
+    // After a file replaced the description: forget what belonged to the old
+    // antenna, take `name` as the file name, show and segment the new one.
+    void ShowLoadedAntenna(const std::string& name);
+    // The engine's pulse limit.
+    int PulseLimit() const;
     // The wavelength follows the design frequency of the description.
     void FollowDesignFrequency();
     // What a calculation of the document reads and writes.
@@ -318,10 +351,13 @@ private:
 
 struct CalcJob {
     Engine* engine = nullptr;
+    // The result as it was before the run: a stopped run puts it back.
+    std::unique_ptr<CRes> previous;
     std::unique_ptr<CRes> result;
     std::unique_ptr<CalcLog> log;
     CalculationRequest request;
     CalculationOutcome outcome;
+    double elevation = 0;  // "Установить зенитный угол": degrees
     ~CalcJob();
 };
 

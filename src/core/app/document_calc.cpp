@@ -18,9 +18,16 @@ CalcJob::~CalcJob() = default;
 
 MainDocument::~MainDocument() = default;
 
-void MainDocument::CreateEngine() { engine_ = std::make_shared<Engine>(); }
+void MainDocument::CreateEngine() {
+    engine_ = std::make_shared<Engine>();
+    // "Остановить" and closing the window reach the engine between matrix
+    // rows, factorisation panels and far-field directions.
+    engine_->setStopFlag(&stopRequest);
+}
 
 int MainDocument::SizeEngine(int pulses) { return engine_->allocateEngine(pulses); }
+
+int MainDocument::PulseLimit() const { return engine_->maxPulses(); }
 
 CalculationParts MainDocument::Parts() {
     return CalculationParts{*description_, ground, workingCopy, *engine_, *result_, context_.log};
@@ -39,6 +46,7 @@ std::unique_ptr<CalcJob> MainDocument::BeginCalculation() {
     CalculationRequest request;
     request.fixFreeAngle = FixFreeAngle();
     CalculationParts parts = Parts();
+    auto previous = std::make_unique<CRes>(*result_);
     if (!PrepareCalculation(parts, request, platform_).ok()) {
         view_.WaitCursor(false);
         view_.ResultsChanged();
@@ -48,6 +56,7 @@ std::unique_ptr<CalcJob> MainDocument::BeginCalculation() {
 
     auto job = std::make_unique<CalcJob>();
     job->engine = engine_.get();
+    job->previous = std::move(previous);
     job->result = std::make_unique<CRes>(*result_);
     job->log = std::make_unique<CalcLog>();
     job->log->on = true;
@@ -66,11 +75,13 @@ void MainDocument::RunCalcJob(CalcJob& job) {
 void MainDocument::FinishCalculation(std::unique_ptr<CalcJob> job) {
     running = false;
     lastRunSeconds_ = job->outcome.seconds;
-    *result_ = *job->result;
+    const bool stopped = !job->outcome.ok() && job->outcome.reason == kStoppedLine;
+    *result_ = stopped ? *job->previous : *job->result;
     CalcLog& log = context_.log;
     for (const std::string& line : job->log->lines) log.lines.push_back(line);
+    if (stopped) log.AppendLog("THE PREVIOUS RESULT IS KEPT....");
     AppendRunTime(log, lastRunSeconds_);
-    result_->antennaName = CutUtf8Chars(description_->name, 128);
+    if (!stopped) result_->antennaName = CutUtf8Chars(description_->name, 128);
     view_.WaitCursor(false);
     view_.ResultsChanged();
     view_.Refresh();
@@ -92,7 +103,11 @@ bool MainDocument::PrepareForCalculation(bool fast) {
     request.row = ResultRowMode::Newest;
     CalculationParts parts = Parts();
     if (!PrepareCalculation(parts, request, platform_).ok()) return false;
+    // A trial runs to its end: the optimiser answers the stop request between
+    // trials, where every point it keeps is complete.
+    engine_->setStopFlag(nullptr);
     RunPreparedCalculation(*engine_, context_.log, *result_, request);
+    engine_->setStopFlag(&stopRequest);
     view_.Refresh();
     platform_.ProcessEvents();
     return true;
@@ -102,18 +117,41 @@ std::string MainDocument::HorizontalElevationText() const {
     return FormatTrimmed(RoundToStep(result_->horizElevation, 100));
 }
 
-bool MainDocument::SetHorizontalElevation(const std::string& text) {
-    if (result_->angleStep == 0 || running) return false;
+std::unique_ptr<CalcJob> MainDocument::BeginHorizontalElevation(const std::string& text) {
+    if (result_->angleStep == 0 || running) return nullptr;
     EvalResult r = Evaluate(text, context_.wavelength);
     const double shown = RoundToStep(result_->horizElevation, 100);
-    if (!r.ok || r.value == shown || r.value < 0 || r.value > 90) return false;
-    view_.WaitCursor(true);
+    if (!r.ok || r.value == shown || r.value < 0 || r.value > 90) return nullptr;
     SetLogOn(false);
-    bool ok = engine_->horizontalAt(context_.log, *result_, r.value);
-    view_.WaitCursor(false);
+    auto job = std::make_unique<CalcJob>();
+    job->engine = engine_.get();
+    job->result = std::make_unique<CRes>(*result_);
+    job->log = std::make_unique<CalcLog>();  // off: the recompute adds no lines
+    job->elevation = r.value;
+    return job;
+}
+
+void MainDocument::RunHorizontalElevation(CalcJob& job) {
+    if (job.engine->horizontalAt(*job.log, *job.result, job.elevation)) return;
+    job.outcome.status = CalculationStatus::SolutionFailed;
+    job.outcome.reason = job.engine->failure();
+}
+
+bool MainDocument::FinishHorizontalElevation(CalcJob& job) {
+    const bool ok = job.outcome.ok();
+    if (ok) *result_ = *job.result;
     view_.ResultsChanged();
     view_.Refresh();
     return ok;
+}
+
+bool MainDocument::SetHorizontalElevation(const std::string& text) {
+    std::unique_ptr<CalcJob> job = BeginHorizontalElevation(text);
+    if (!job) return false;
+    view_.WaitCursor(true);
+    RunHorizontalElevation(*job);
+    view_.WaitCursor(false);
+    return FinishHorizontalElevation(*job);
 }
 
 }  // namespace kavro

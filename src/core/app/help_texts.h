@@ -7,6 +7,8 @@
 
 namespace kavro {
 
+class Platform;
+
 inline constexpr const char* kHelpFileName = "Kavro.Txt";
 inline constexpr const char* kGroundHelpFileName = "Append.Txt";
 
@@ -17,7 +19,8 @@ std::string HelpFilePath(const std::string& name, const std::string& programFold
 
 // The file as text: UTF-8 as it is, anything else read as Windows-1251; lines
 // of at most 2047 characters (a longer line is split), line ends CR LF.
-// Nothing when the file cannot be read.
-std::optional<std::string> ReadHelpText(const std::string& path);
+// Nothing, after the reading message (model/file_report.h), when the file
+// cannot be read.
+std::optional<std::string> ReadHelpText(const std::string& path, Platform& platform);
 
 }  // namespace kavro

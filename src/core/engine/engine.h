@@ -92,6 +92,19 @@ struct FarTableSettings {
     int azimuthCount = 36;
 };
 
+// Points along one axis of a table grid: a count of 0 or less, or a step of 0, makes one.
+inline int GridAxisPoints(int count, double step) { return count <= 0 || step == 0 ? 1 : count; }
+
+// What one source does in the last solution.
+struct SourceResult {
+    std::string position;
+    int pulse = 0;
+    double voltageRe = 0, voltageIm = 0;  // V
+    double currentRe = 0, currentIm = 0;  // A
+    double R = 0, X = 0;                  // input impedance, ohm (0 when the current is 0)
+    double swr = 0;                       // against the reference impedance
+};
+
 // Receives each direction of a far-field sweep.
 using FarFieldSink = std::function<void(double theta, double phi, const FieldGains& gains)>;
 
@@ -205,6 +218,10 @@ public:
     Vec3 breakPoint(int p) const;
     // Break point p as the engine uses it (height included).
     Vec3 enginePoint(int p) const;
+
+    // Every source of the last solution, as the source report gives them; empty
+    // while nothing is solved.
+    std::vector<SourceResult> sourceResults() const;
 
     const EngineState& state() const { return s_; }
     bool solved() const { return s_.solved; }

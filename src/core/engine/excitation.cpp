@@ -61,6 +61,34 @@ bool Engine::substitute(CalcLog& log) {
     return true;
 }
 
+namespace {
+
+SourceResult ResultOf(const SourceEntry& src, double Ir, double Ii, double refR, double refX) {
+    SourceResult r;
+    r.position = src.position;
+    r.pulse = src.pulse;
+    r.voltageRe = src.Vr;
+    r.voltageIm = src.Vi;
+    r.currentRe = Ir;
+    r.currentIm = Ii;
+    const double I2 = Ir * Ir + Ii * Ii;
+    if (I2 == 0) return r;
+    r.R = (src.Vr * Ir + src.Vi * Ii) / I2;
+    r.X = (src.Vi * Ir - src.Vr * Ii) / I2;
+    r.swr = SwrOf(r.R, r.X, refR, refX);
+    return r;
+}
+
+}  // namespace
+
+std::vector<SourceResult> Engine::sourceResults() const {
+    std::vector<SourceResult> results;
+    if (!s_.solved) return results;
+    for (const SourceEntry& src : s_.sources)
+        results.push_back(ResultOf(src, s_.curRe[src.pulse], s_.curIm[src.pulse], s_.refR, s_.refX));
+    return results;
+}
+
 // One log line per source; the first source's values into the newest result row.
 bool Engine::sourceReport(CalcLog& log, CRes* result) {
     log.AppendLog("PULSE VOLTAGE[V]    CURRENT[mA]      IMPEDANCE(Om)  SWR");
@@ -68,27 +96,23 @@ bool Engine::sourceReport(CalcLog& log, CRes* result) {
     bool first = true;
     for (const SourceEntry& src : s_.sources) {
         const double Ir = s_.curRe[src.pulse], Ii = s_.curIm[src.pulse];
-        const double I2 = Ir * Ir + Ii * Ii;
-        if (I2 == 0) return fail(log, FormatMessage("ZERO CURRENT AT SOURCE (PULSE %d)...", src.pulse));
-        const double R = (src.Vr * Ir + src.Vi * Ii) / I2;
-        const double X = (src.Vi * Ir - src.Vr * Ii) / I2;
-        const double p = (src.Vr * Ir + src.Vi * Ii) / 2;
-        Pin += p;
-        const double swr = SwrOf(R, X, s_.refR, s_.refX);
+        if (Ir * Ir + Ii * Ii == 0) return fail(log, FormatMessage("ZERO CURRENT AT SOURCE (PULSE %d)...", src.pulse));
+        const SourceResult r = ResultOf(src, Ir, Ii, s_.refR, s_.refX);
+        Pin += (src.Vr * Ir + src.Vi * Ii) / 2;
         if (log.on) {
             std::string line = FormatMessage("%-5s ", src.position.c_str());
             line += FormatMessage("%-13s ", ComplexText(src.Vr, src.Vi).c_str());
             line += FormatMessage("%-16s ", ComplexText(Ir * 1000, Ii * 1000).c_str());
-            line += FormatMessage("%-14s ", ComplexText(R, X).c_str());
-            line += FormatMessage("%.2f", swr);
+            line += FormatMessage("%-14s ", ComplexText(r.R, r.X).c_str());
+            line += FormatMessage("%.2f", r.swr);
             log.AppendLog("%s", line.c_str());
         }
         if (first && result) {
             ResultRow& row = result->newest();
             row.frequency = static_cast<float>(s_.frequency);
-            row.R = static_cast<float>(R);
-            row.X = static_cast<float>(X);
-            row.swr = static_cast<float>(swr);
+            row.R = static_cast<float>(r.R);
+            row.X = static_cast<float>(r.X);
+            row.swr = static_cast<float>(r.swr);
         }
         first = false;
     }

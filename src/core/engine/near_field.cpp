@@ -55,7 +55,7 @@ bool Engine::nearField(CalcLog& log, const NearTableSettings& t, std::string& ro
     if (magnetic) scale = scale / delta * 0.25 / s_.pi;
     const bool ground = s_.groundKind != 0;
     int count[3];
-    for (int c = 0; c < 3; ++c) count[c] = (t.count[c] <= 0 || t.step[c] == 0) ? 1 : t.count[c];
+    for (int c = 0; c < 3; ++c) count[c] = GridAxisPoints(t.count[c], t.step[c]);
 
     // Sum over pulses and images of K a I at R (the magnetic field's potential).
     auto potential = [&](const Vec3& R, Complex A[3]) {

@@ -102,10 +102,10 @@ bool Engine::farFieldTable(CalcLog& log, const FarTableSettings& t, std::string&
     FarSweep sweep;
     sweep.theta0 = t.zenithStart;
     sweep.dTheta = t.zenithStep;
-    sweep.nTheta = t.zenithStep == 0 ? 1 : t.zenithCount;
+    sweep.nTheta = GridAxisPoints(t.zenithCount, t.zenithStep);
     sweep.phi0 = t.azimuthStart;
     sweep.dPhi = t.azimuthStep;
-    sweep.nPhi = t.azimuthStep == 0 ? 1 : t.azimuthCount;
+    sweep.nPhi = GridAxisPoints(t.azimuthCount, t.azimuthStep);
     return farField(log, sweep, [&rows](double theta, double phi, const FieldGains& g) {
         AppendFarRow(rows, theta, phi, g);
     });

@@ -33,6 +33,17 @@ long long TruncCount(double x) {
 
 const char* const kMemoryText = "Не хватает памяти для расчета        ";
 
+// Ends (raised by the antenna height) and a length the engine can compute
+// with: a coordinate of 1e300 overflows the length and would collapse the
+// pieces into zero-length wires.
+bool FiniteGeometry(const Wire& w, double height) {
+    const Vec3 a{w.X1, w.Y1, w.Z1 + height};
+    const Vec3 b{w.X2, w.Y2, w.Z2 + height};
+    for (int c = 0; c < 3; ++c)
+        if (!std::isfinite(a[c]) || !std::isfinite(b[c])) return false;
+    return std::isfinite(Length(a, b));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -239,10 +250,15 @@ bool Engine::setRunConstants(AntennaDescription& d, const GroundSettings& g) {
         f = d.frequency;
         d.calcFrequency = f;
     }
-    if (f == 0) f = 299.8;
+    // A frequency of 0 (or one that did not evaluate and read as 0) has no wavelength.
     if (!(f > 0) || !std::isfinite(f)) return failLine("FREQUENCY IS NOT POSITIVE....");
+    // The wavelength and the square of the wave number must be numbers the
+    // matrix can use (1e-320 MHz has no finite wavelength, 1e308 MHz no finite k^2).
+    const double lambda = 299.8 / f;
+    const double k = 2 * s_.pi / lambda;
+    if (!std::isfinite(lambda) || !std::isfinite(k * k)) return failLine("FREQUENCY IS OUT OF RANGE....");
     s_.frequency = f;
-    s_.lambda = 299.8 / f;
+    s_.lambda = lambda;
     log.AppendLog("WAVE LENGTH = %f[m]", s_.lambda);
     d.workWavelength = s_.lambda;
     s_.k = 2 * s_.pi / s_.lambda;
@@ -297,6 +313,8 @@ bool Engine::expandWires(AntennaDescription& d) {
         w.pulseCount = 0;
         if (w.R == 0) continue;
         if (s_.NW >= kMaxWorkWires) return failInfo(kMemoryText);
+        if (!FiniteGeometry(w, s_.height))
+            return failLine(FormatMessage("WIRE COORDINATES ARE OUT OF RANGE. (No.%d)", i + 1));
         d.lowestZ = std::min({d.lowestZ, w.Z1, w.Z2});
         WirePiece whole;
         whole.end1 = End1(w);
@@ -596,7 +614,8 @@ bool Engine::numberPulses() {
     s_.N = 0;
     for (int w = 1; w <= NW; ++w) {
         WorkWire& ww = s_.wires[w];
-        if (ww.end1 == ww.end2) return failLine(FormatMessage("ZERO LENGTH WIRE. (No.%d)", w));
+        // Numbered as the user knows the wire: a tapered wire before it makes many working wires.
+        if (ww.end1 == ww.end2) return failLine(FormatMessage("ZERO LENGTH WIRE. (No.%d)", ww.sourceWire + 1));
         if (!(ww.radius > 0) || !std::isfinite(ww.radius))
             return failLine(FormatMessage("WIRE RADIUS IS NOT POSITIVE. (No.%d)", w));
         int e1, e2;

@@ -74,9 +74,31 @@ bool ExportCurrentsTable(Engine& engine, const std::string& path, Platform& plat
     return Write(path, CurrentsTableText(records), platform);
 }
 
+double GridPoints(const NearTableSettings& s) {
+    double points = 1;
+    for (int c = 0; c < 3; ++c) points *= GridAxisPoints(s.count[c], s.step[c]);
+    return points;
+}
+
+double GridPoints(const FarTableSettings& s) {
+    return static_cast<double>(GridAxisPoints(s.zenithCount, s.zenithStep)) *
+           GridAxisPoints(s.azimuthCount, s.azimuthStep);
+}
+
+namespace {
+
+bool TooManyPoints(double points, Platform& platform) {
+    if (points <= kMaxGridPoints) return false;
+    platform.ShowError("Слишком много точек (%.0f), не больше 10000000", points);
+    return true;
+}
+
+}  // namespace
+
 bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Platform& platform) {
     const std::string& path = settings.fileName;
     if (!CanCreate(path)) return Refuse(path, platform);
+    if (TooManyPoints(GridPoints(settings), platform)) return false;
     CalcLog quiet;
     std::string text = settings.kind == 1 ? kNearHeaderH : kNearHeaderE;
     if (!engine.nearField(quiet, settings, text)) return CalculationFailed(engine, platform);
@@ -86,6 +108,7 @@ bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Pla
 bool ExportFarFieldTable(Engine& engine, const FarTableSettings& settings, Platform& platform) {
     const std::string& path = settings.fileName;
     if (!CanCreate(path)) return Refuse(path, platform);
+    if (TooManyPoints(GridPoints(settings), platform)) return false;
     CalcLog quiet;
     std::string text = kFarHeader;
     if (!engine.farFieldTable(quiet, settings, text)) return CalculationFailed(engine, platform);

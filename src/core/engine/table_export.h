@@ -22,12 +22,21 @@ inline constexpr const char* kNearHeaderH =
     "X(m),Y(m),Z(m),VECTOR,REAL(AT/m),IMAGINARY(AT/m),MAGNITUDE(AT/m),PHASE(DEG)\r\n";
 inline constexpr const char* kFarHeader = "ZENITH(DEG),AZIMUTH(DEG),VERT(dBi),HORI(dBi),TOTAL(dBi)\r\n";
 
+// The largest grid a near-field or angle table may have: beyond it the table
+// would not fit in memory (or in a file anyone could open).
+inline constexpr double kMaxGridPoints = 1e7;
+// The points of each table's grid.
+double GridPoints(const NearTableSettings& settings);
+double GridPoints(const FarTableSettings& settings);
+
 // The currents table text: the header, then one row per used record in slot order.
 std::string CurrentsTableText(const std::vector<CurrentRecord>& records);
 
 // The three exports. A file that cannot be created shows "'%s' Не могу создать!"
-// before anything is computed; a failed computation shows the engine's reason
-// and writes nothing. True when the file was written.
+// and a grid of more than kMaxGridPoints points shows "Слишком много точек
+// (%s), не больше 10000000" before anything is computed; a failed (or
+// stopped) computation shows the engine's reason and writes nothing. True when
+// the file was written.
 bool ExportCurrentsTable(Engine& engine, const std::string& path, Platform& platform);
 bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Platform& platform);
 bool ExportFarFieldTable(Engine& engine, const FarTableSettings& settings, Platform& platform);

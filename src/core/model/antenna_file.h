@@ -5,8 +5,10 @@
 #include "model/antenna.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavro {
 
@@ -21,13 +23,31 @@ std::string DescriptionToText(const AntennaDescription& d, const GroundSettings&
 // wavelength of the text's own frequency, which `wavelength` holds on return
 // (unchanged when the text gives no frequency). Afterwards `modified` is 0 and
 // `geometryDirty` is 1.
-std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g, double& wavelength);
+//
+// The reading is lenient: a field that does not evaluate reads as 0, a text
+// that ends early leaves the rest empty, rows beyond a table's limit are
+// skipped. Each such place is appended to `warnings` (when given) as one line
+// with its line number.
+std::string TextToDescription(std::string_view text, AntennaDescription& d, GroundSettings& g, double& wavelength,
+                              std::vector<std::string>* warnings = nullptr);
+
+// The bytes of an antenna file as text: UTF-8 when they are valid UTF-8 with
+// characters beyond ASCII (a byte-order mark is dropped; said in `warnings`),
+// else Windows-1251. Nothing when they are not an antenna text: a NUL byte, or
+// none of the section lines ("* Провода *" ...).
+std::optional<std::string> AntennaTextOf(std::string_view bytes, std::vector<std::string>* warnings);
 
 // Reads a file into scratch records and only then replaces `d`, `g` and
 // `comment` (the caller's wavelength follows the new design frequency:
-// DesignWavelength); shows "'%s' Этого файла нет!" when the file cannot be read.
+// DesignWavelength). A file that cannot be read shows the reading message
+// (model/file_report.h); one that is not antenna text shows "'%s'Этот файл
+// неправильного формата"; both change nothing. The reader's warnings are
+// handed back in `warnings` when it is given, else shown at once (ShowReadWarnings).
 bool LoadAntennaFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
-                     Platform& platform);
+                     Platform& platform, std::vector<std::string>* warnings = nullptr);
+
+// The warnings of a load in one information box; nothing when there are none.
+void ShowReadWarnings(const std::string& path, const std::vector<std::string>& warnings, Platform& platform);
 
 // Saves atomically; clears `modified` only after success.
 bool SaveAntennaFile(const std::string& path, AntennaDescription& d, const GroundSettings& g,

@@ -11,4 +11,14 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // whether that happened.
 std::string Utf8ToCp1251(std::string_view text, bool* lossy = nullptr);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF). Windows-1251 text with Cyrillic letters almost
+// never is, so a file that passes is taken as UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The text of a file that may have been written either way: UTF-8 as it is,
+// anything else read as Windows-1251.
+std::string TextOfFileBytes(std::string_view bytes);
+
 }  // namespace kavro

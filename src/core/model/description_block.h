@@ -3,9 +3,17 @@
 // reference settings and its comment, as the pattern file and the optimisation
 // table file carry it. Little-endian, texts in Windows-1251.
 
+#include "model/file_io.h"
+
+#include <cstddef>
 #include <string>
 
 namespace kavro {
+
+// The longest block without its comment: every table full.
+inline constexpr size_t kMaxDescriptionBlockBytes = 60441;
+// The longest comment a block is read with: as long as an antenna file may be.
+inline constexpr size_t kMaxBlockCommentBytes = kMaxTextFileBytes;
 
 struct AntennaDescription;
 struct GroundSettings;

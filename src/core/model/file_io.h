@@ -9,8 +9,10 @@
 
 namespace kavro {
 
-// Text files of the program stay far below this; anything larger is not one of them.
-inline constexpr size_t kMaxTextFileBytes = 16u << 20;
+// The largest text file (antenna, settings, help) the program reads: what it
+// writes stays far below this (the longest antenna text without its comment
+// is a few hundred kilobytes), and anything larger is not one of its files.
+inline constexpr size_t kMaxTextFileBytes = 4u << 20;
 
 enum class ReadError {
     None,

@@ -6,9 +6,22 @@
 
 namespace kavro {
 
-std::optional<std::string> ReadFileReporting(const std::string& path, Platform& platform) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) platform.ShowError("'%s' Этого файла нет!", path.c_str());
+void ShowReadError(const std::string& path, ReadError error, Platform& platform) {
+    switch (error) {
+        case ReadError::None: break;
+        case ReadError::Missing: platform.ShowError("'%s' Этого файла нет!", path.c_str()); break;
+        case ReadError::Unreadable: platform.ShowError("'%s' Этот файл нельзя прочитать!", path.c_str()); break;
+        case ReadError::TooLarge: platform.ShowError("'%s' Этот файл слишком большой!", path.c_str()); break;
+    }
+}
+
+std::optional<std::string> ReadFileReporting(const std::string& path, Platform& platform, size_t maxBytes) {
+    std::string bytes;
+    const ReadError error = ReadFileLimited(path, maxBytes, bytes);
+    if (error != ReadError::None) {
+        ShowReadError(path, error, platform);
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -105,10 +105,12 @@ std::string SettingsPath(const std::string& programFolder) {
     return SettingsPathFor(programFolder, IsWritableDirectory(programFolder), xdg ? xdg : "", homeText);
 }
 
-bool ReadSettings(const std::string& path, ProgramSettings& s, GroundSettings& g) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) return false;
-    IniFile ini = IniFile::Parse(*bytes);
+bool ReadSettings(const std::string& path, ProgramSettings& s, GroundSettings& g, ReadError* error) {
+    std::string bytes;
+    const ReadError e = ReadFileLimited(path, kMaxTextFileBytes, bytes);
+    if (error) *error = e;
+    if (e != ReadError::None) return false;
+    IniFile ini = IniFile::Parse(bytes);
 
     // Folders are kept whole: paths of any length are valid here.
     ReadFolder(ini, "ANT", s.antFolder);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/antenna.h"
+#include "model/file_io.h"
 
 namespace kavro {
 
@@ -48,8 +49,11 @@ std::string SettingsPathFor(const std::string& programFolder, bool programFolder
                             std::string_view xdgConfigHome, std::string_view home);
 
 // Reads the file over the current values, which are the defaults of missing or
-// unreadable keys. False when there is no readable file (nothing changes then).
-bool ReadSettings(const std::string& path, ProgramSettings& settings, GroundSettings& ground);
+// unreadable keys. False when there is no readable file (nothing changes then);
+// `error` (when given) says why: Missing on a first start, else a file that is
+// not an ordinary file, cannot be read or is larger than a settings file can be.
+bool ReadSettings(const std::string& path, ProgramSettings& settings, GroundSettings& ground,
+                  ReadError* error = nullptr);
 
 // Writes every key from the current values into the file's existing text, so
 // other sections and keys (and File keys beyond the current list) stay. Creates

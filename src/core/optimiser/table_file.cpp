@@ -24,6 +24,15 @@ constexpr size_t kPositionField = 12;
 constexpr size_t kCurPointField = 12;
 constexpr size_t kHeaderCompared = 15;  // up to and with the terminator after 0x1A
 
+}  // namespace
+
+// Row count, rows, goal block, absSteps, fastRun, history count and position, history.
+const size_t kMaxTableFileBytes = kTableHeaderBytes + kMaxDescriptionBlockBytes + kMaxBlockCommentBytes + 4 +
+                                  kMaxVarRows * kVarRowBytes + kGoalBlockBytes + 4 * 4 +
+                                  kHistorySize * kStepRecordBytes;
+
+namespace {
+
 void WriteRow(ByteWriter& w, const VarRow& r) {
     w.I32(r.kind);
     w.I32(r.link);
@@ -236,7 +245,7 @@ bool SaveOptimisationTable(const std::string& path, const AntennaDescription& d,
 
 bool LoadOptimisationTable(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
                            CACal& cal, Platform& platform) {
-    const std::optional<std::string> bytes = ReadFileReporting(path, platform);
+    const std::optional<std::string> bytes = ReadFileReporting(path, platform, kMaxTableFileBytes);
     if (!bytes) return false;
     auto scratch = std::make_unique<AntennaDescription>();
     GroundSettings ground = g;

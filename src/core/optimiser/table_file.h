@@ -14,6 +14,10 @@ class CACal;
 class Platform;
 
 inline constexpr size_t kTableHeaderBytes = 16;
+// The largest table file: header, a full description block with the longest
+// comment, and a full table with its step history. A larger file is refused
+// before it is read.
+extern const size_t kMaxTableFileBytes;
 
 // "KAVRO Opt1.13", 0x1A, 0x00, 0xCE.
 std::string OptimisationTableHeader();

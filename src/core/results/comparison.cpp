@@ -4,6 +4,7 @@
 #include "model/antenna.h"
 #include "model/file_io.h"
 #include "model/file_names.h"
+#include "model/file_report.h"
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "results/cres.h"
@@ -39,18 +40,19 @@ void ResultComparison::Start(const CRes& current) {
 ResultComparison::LoadOutcome ResultComparison::Load(const std::string& path, Platform& platform) {
     if (!canLoad()) return LoadOutcome::Full;
     if (std::find(names_.begin(), names_.end(), path) != names_.end()) return LoadOutcome::AlreadyLoaded;
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) {
-        platform.ShowError("'%s' Не могу найти   ", path.c_str());
-        return LoadOutcome::CannotOpen;
-    }
+    std::string bytes;
+    const ReadError error = ReadFileLimited(path, kMaxPatternFileBytes, bytes);
+    if (error == ReadError::Missing) platform.ShowError("'%s' Не могу найти   ", path.c_str());
+    // A folder, a pipe or an oversize file is told as such.
+    if (error != ReadError::Missing) ShowReadError(path, error, platform);
+    if (error != ReadError::None) return LoadOutcome::CannotOpen;
     // The description is read into scratch objects and dropped: only the result is kept.
     auto scratch = std::make_unique<AntennaDescription>();
     GroundSettings ground;
     std::string comment;
     auto result = std::make_unique<CRes>();
-    if (std::string_view(*bytes).substr(0, kResultHeader.size()) != kResultHeader ||
-        ReadPatternBytes(*bytes, *scratch, ground, comment, *result) != kPatternVersion) {
+    if (std::string_view(bytes).substr(0, kResultHeader.size()) != kResultHeader ||
+        ReadPatternBytes(bytes, *scratch, ground, comment, *result) != kPatternVersion) {
         platform.ShowError("'%s'Этот файл неправильного формата", path.c_str());
         return LoadOutcome::WrongFormat;
     }

@@ -22,6 +22,9 @@ constexpr char kHeaderTag[] = "KAVRO Res";
 
 }  // namespace
 
+const size_t kMaxPatternFileBytes =
+    kPatternHeaderBytes + kMaxDescriptionBlockBytes + kMaxBlockCommentBytes + 4 + kResultBlockBytes;
+
 std::string PatternHeader() {
     std::string h = "KAVRO Res1.16";
     h += '\x1A';
@@ -61,7 +64,7 @@ bool SavePatternFile(const std::string& path, const AntennaDescription& d, const
 
 bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
                      CRes& result, Platform& platform, int* version) {
-    const std::optional<std::string> bytes = ReadFileReporting(path, platform);
+    const std::optional<std::string> bytes = ReadFileReporting(path, platform, kMaxPatternFileBytes);
     if (!bytes) return false;
     // Everything is read and checked into scratch objects first.
     auto scratch = std::make_unique<AntennaDescription>();

@@ -15,6 +15,9 @@ class Platform;
 inline constexpr int kPatternVersion = 116;     // header "KAVRO Res1.16": description and result
 inline constexpr int kPatternVersionOld = 115;  // description only
 inline constexpr size_t kPatternHeaderBytes = 16;
+// The largest pattern file: header, a full description block with the longest
+// comment, and a result. A larger file is refused before it is read.
+extern const size_t kMaxPatternFileBytes;
 
 // The header bytes of the current version.
 std::string PatternHeader();

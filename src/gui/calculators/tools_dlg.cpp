@@ -4,6 +4,7 @@
 #include "calculators/tools_pages.h"
 #include "model/band_frequencies.h"
 #include "widgets/controls.h"
+#include "widgets/layout.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -141,7 +142,7 @@ TOptDlgBox::TOptDlgBox(QWidget* parent, const CalculatorOpening& opening, const 
     setObjectName("TOptDlgBox");
     setWindowTitle(QStringLiteral("Сервис и установки"));
     QFont f = font();
-    f.setPixelSize(std::max(6, 13 + fontSize));
+    f.setPixelSize(FontPixels(13, fontSize));
     setFont(f);
 
     ctx_->pages = OpenCalculators(opening, settings, ground, wavelength);

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <utility>
+
 namespace kavro::gui {
 
 namespace {
@@ -121,21 +123,24 @@ void TGeometryPage::BuildTables() {
 
 void TGeometryPage::BuildMenus() {
     CommandMap& commands = ctx_.commands;
-    // The table menu of the three tables. Its delete and add share the
-    // shortcuts of the Правка menu, so they carry none of their own.
+    // The table menu of the three tables. Its delete, add, find-and-replace,
+    // move and wire items share the shortcuts of the Правка menu, so they
+    // carry none of their own; each shows the shared one.
     EditPop = new QMenu(this);
     QAction* del = commands.Add(EditPop, Command::K7, "&Удалить");
     QAction* add = commands.Add(EditPop, Command::K9, "&Добавить");
     commands.Add(EditPop, Command::K35, "Поменять &Местами начало и конец");
-    commands.Add(EditPop, Command::KR1, "Поиск и &Замена");
-    commands.Add(EditPop, Command::KM1, "&Подвинуть");
-    commands.Add(EditPop, Command::KT1, "&Описание провода.");
+    QAction* replace = commands.Add(EditPop, Command::KR1, "Поиск и &Замена");
+    QAction* move = commands.Add(EditPop, Command::KM1, "&Подвинуть");
+    QAction* wire = commands.Add(EditPop, Command::KT1, "&Описание провода.");
     commands.Add(EditPop, Command::K46, "Установки &Комбинированного провода");
     commands.Add(EditPop, Command::K47, "&Таблица размеров комб. провода");
     commands.Add(EditPop, Command::O1, "Сервис и &Установки");
     del->setShortcutVisibleInContextMenu(true);
-    del->setText(QStringLiteral("&Удалить\tShift+Del"));
-    add->setText(QStringLiteral("&Добавить\tShift+Ins"));
+    for (const auto& [action, shortcut] : {std::pair{del, "Shift+Del"}, std::pair{add, "Shift+Ins"},
+                                           std::pair{replace, "Ctrl+R"}, std::pair{move, "Ctrl+M"},
+                                           std::pair{wire, "Ctrl+T"}})
+        action->setText(action->text() + QLatin1Char('\t') + QLatin1String(shortcut));
     commands.Handle(Command::K7, [this] { K7Click(); });
     commands.Handle(Command::K9, [this] { K9Click(); });
     for (Grid* g : {Grid2, Grid3, Grid4}) {

@@ -7,6 +7,7 @@
 #include "calculators/calculator_pages.h"
 #include "calculators/tools_dlg.h"
 #include "editing/geometry_menu.h"
+#include "editing/editor_commands.h"
 #include "engine/export_commands.h"
 #include "widgets/controls.h"
 #include "main/geometry_page.h"
@@ -50,6 +51,9 @@ void TMainWnd::BuildMenus() {
     c.Add(fileMenu_, Command::K32, "Таблица углы/усиление  (*.csv)");
     c.Add(fileMenu_, Command::K49, "Таблица F/КСВ/Gain/Z  (*.csv)");
     fileMenu_->addSeparator();
+    c.Add(fileMenu_, Command::NecImport, "Импорт NEC…");
+    c.Add(fileMenu_, Command::NecExport, "Экспорт NEC…");
+    fileMenu_->addSeparator();
     c.Add(fileMenu_, Command::K6, "Вы&Ход");
     c.Handle(Command::K2, [&d] { d.New(); });
     c.Handle(Command::K3, [&d] { d.Open(); });
@@ -58,6 +62,8 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::K34, [&d] { d.EditComment(); });
     c.Handle(Command::K12, [&d] { d.OpenPattern(); });
     c.Handle(Command::K11, [&d] { d.SavePattern(); });
+    c.Handle(Command::NecImport, [&d] { d.ImportNec(); });
+    c.Handle(Command::NecExport, [&d] { d.ExportNec(); });
     const SaveChooser saveChooser = [this](const FileRequest& r) { return ChooseSaveFile(r); };
     c.Handle(Command::KC2, [this, &d, saveChooser] { runs_->Start(PrepareCurrentsExport(d, saveChooser)); });
     c.Handle(Command::K31, [this, &d, saveChooser] { runs_->Start(PrepareNearFieldExport(this, d, saveChooser)); });
@@ -98,6 +104,7 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::K36, [&d] { d.ReturnToPreOptimisation(); });
     c.Handle(Command::K30, [&d] { d.EditAntennaText(); });
     HandleGeometryCommands(*this, c);
+    HandleEditorCommands(*this, c);
 
     serviceMenu_ = bar->addMenu(QStringLiteral("&Сервис "));
     c.Add(serviceMenu_, Command::KC1, "&Сравнить");
@@ -113,8 +120,17 @@ void TMainWnd::BuildMenus() {
     helpMenu_ = bar->addMenu(QStringLiteral("По&Мощь"));
     c.Add(helpMenu_, Command::K16, "&Информация");
     c.Add(helpMenu_, Command::AppendTxt1, "&Параметры земли");
-    c.Add(helpMenu_, Command::KKAVROWebW1, "KAVRO  &В Интернете");
+    QAction* web = c.Add(helpMenu_, Command::KKAVROWebW1, "KAVRO  &В Интернете");
     c.Add(helpMenu_, Command::K10, "&О программе");
+    if (options_.webPage.empty()) {
+        // The item stays off without an address; it says where one is set.
+        const std::string file = options_.settingsPath.empty() ? std::string("Kavro.ini") : options_.settingsPath;
+        const QString hint = QStringLiteral("Адрес страницы не задан: его задает строка WebPage= раздела [Help] в %1")
+                                 .arg(Q(file));
+        web->setToolTip(hint);
+        web->setStatusTip(hint);
+        helpMenu_->setToolTipsVisible(true);
+    }
     c.Handle(Command::K16, [this] { K16Click(); });
     c.Handle(Command::AppendTxt1, [this] { AppendTxt1Click(); });
     c.Handle(Command::KKAVROWebW1, [this] { OpenWebPage(); });
@@ -151,11 +167,8 @@ void TMainWnd::RecentChanged() {
 
 void TMainWnd::ShowHelpText(const char* name) {
     const std::string path = HelpFilePath(name, options_.programFolder, options_.shareFolder);
-    std::optional<std::string> text = ReadHelpText(path);
-    if (!text) {
-        platform_.ShowError("'%s' Этого файла нет!", path.c_str());
-        return;
-    }
+    std::optional<std::string> text = ReadHelpText(path, platform_);
+    if (!text) return;
     EditText(*text, false, name);
 }
 

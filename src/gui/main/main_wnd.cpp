@@ -56,6 +56,10 @@ TMainWnd::TMainWnd(Platform& platform, const Options& options, QWidget* parent)
     if (QScreen* screen = QApplication::primaryScreen()) {
         QRect avail = screen->availableGeometry();
         if (avail.width() < width() || avail.height() < height()) setGeometry(avail);
+        // The window opens in the middle of the work area.
+        QRect placed = geometry();
+        placed.moveCenter(avail.center());
+        move(placed.topLeft());
     }
 
     idle_ = new QTimer(this);

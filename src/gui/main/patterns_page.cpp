@@ -4,6 +4,7 @@
 #include "main/command_map.h"
 #include "widgets/controls.h"
 #include "main/plot_boxes.h"
+#include "main/run_controller.h"
 #include "printing/pattern_printout.h"
 #include "results/cres.h"
 
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace kavro::gui {
 
@@ -52,7 +55,13 @@ void TPatternsPage::EleBtnClick() {
     const QString text =
         QInputDialog::getText(window(), QStringLiteral("KAVRO"), QStringLiteral("ДН в гор плоскости для зенитного угла"),
                               QLineEdit::Normal, Q(doc().HorizontalElevationText()), &ok);
-    if (ok) doc().SetHorizontalElevation(S(text));
+    if (!ok) return;
+    // The recompute may fill and factor the matrix (after a pattern file was
+    // opened): like every solve it runs on the worker.
+    std::shared_ptr<CalcJob> job = doc().BeginHorizontalElevation(S(text));
+    if (!job) return;
+    ctx_.runs.Start([job] { MainDocument::RunHorizontalElevation(*job); },
+                    [this, job] { doc().FinishHorizontalElevation(*job); });
 }
 
 void TPatternsPage::PrintBtnClick() { PrintPatterns(window(), doc().result(), WaveSel->currentIndex()); }

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <exception>
+#include <utility>
+
 namespace kavro::gui {
 
 RunController::RunController(MainDocument& doc, QObject* parent) : QObject(parent), doc_(doc) {}
@@ -43,7 +46,16 @@ bool RunController::Start(std::function<void()> work, std::function<void()> done
 
 void RunController::Launch(std::function<void()> body) {
     emit runStarted();
-    thread_ = QThread::create(std::move(body));
+    failure_ = nullptr;
+    // An exception must not end the worker thread (that would abort the
+    // program): it is carried to the window's thread and raised there.
+    thread_ = QThread::create([this, body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    });
     connect(thread_, &QThread::finished, this, &RunController::Finish, Qt::QueuedConnection);
     thread_->start();
 }
@@ -69,6 +81,7 @@ void RunController::Finish() {
         QTimer::singleShot(0, closeAfter_.data(), &QWidget::close);
         closeAfter_ = nullptr;
     }
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void RunController::RequestStop() {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,8 @@ private:
     std::function<void()> work_;
     std::function<void()> done_;
     QPointer<QWidget> closeAfter_;
+    // What the worker threw (an allocation failure, say); raised in Finish.
+    std::exception_ptr failure_;
 };
 
 }  // namespace kavro::gui

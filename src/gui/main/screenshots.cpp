@@ -4,11 +4,15 @@
 #include "calculators/calculator_pages.h"
 #include "calculators/tools_dlg.h"
 #include "editing/edit_screenshots.h"
+#include "editing/grp_wire_dlg.h"
+#include "editing/wire_cad_dlg.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
 #include "results/compare_dlg.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -28,6 +32,46 @@ QImage GeometryPage(TMainWnd& w, const std::string&, std::string&) { return Page
 QImage ViewPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "view"); }
 QImage CalcPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "calc"); }
 QImage PatternsPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "patterns"); }
+
+// The graphical wire editor on the wire of the table's current row; a part
+// "3d", "xy", "xz" or "yz" chooses the page.
+QImage WireEditor(TMainWnd& w, const std::string& part, std::string& error) {
+    static const char* const pages[4] = {"3d", "xy", "xz", "yz"};
+    int page = part.empty() ? -1 : 4;
+    for (int k = 0; k < 4 && page == 4; ++k)
+        if (part == pages[k]) page = k;
+    if (page == 4) {
+        error = "wire-editor:" + part + ": the page is 3d, xy, xz or yz";
+        return {};
+    }
+    TWireCadDlg dlg(&w, w.doc(), 0);
+    dlg.resize(1000, 700);
+    QImage image = GrabWindow(dlg);
+    if (page >= 0) {
+        dlg.Page->setCurrentIndex(page);
+        dlg.SBView->click();
+        image = GrabWindow(dlg);
+    }
+    return image;
+}
+
+// The element editor; the part "view" shows its wireframe page.
+QImage ElementEditor(TMainWnd& w, const std::string& part, std::string& error) {
+    if (!part.empty() && part != "view") {
+        error = "element-editor:" + part + ": the only page named is view";
+        return {};
+    }
+    TGrpWireDlg dlg(&w, w.doc(), {});
+    dlg.resize(900, 640);
+    dlg.editor().Open(w.doc().description());
+    QImage image = GrabWindow(dlg);
+    if (part == "view") {
+        dlg.Page->setCurrentIndex(1);
+        dlg.FitView();
+        image = GrabWindow(dlg);
+    }
+    return image;
+}
 
 std::vector<std::string> windowFiles;
 
@@ -70,6 +114,8 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"compare", "compare", CompareWindow, true},
         {"tools", "tools:PAGE", ToolsDialogPage},
         {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
+        {"wire-editor", "wire-editor", WireEditor},
+        {"element-editor", "element-editor", ElementEditor},
     };
     return targets;
 }
@@ -83,7 +129,7 @@ std::vector<std::string> ScreenshotNames() {
 std::string ProgramUsage() {
     std::string names;
     for (const ScreenshotTarget& t : ScreenshotTargets()) names += std::string(names.empty() ? "" : "|") + t.usage;
-    return "usage: kavro [FILE.kva|FILE.kvb|FILE.kvo ...]\n"
+    return "usage: kavro [FILE.kva|FILE.kvb|FILE.kvo|FILE.nec ...]\n"
            "       kavro --screenshot NAME OUT.png [--calc] [FILE ...]\n"
            "       kavro --print-pdf OUT.pdf [--calc] [FILE]\n"
            "NAME: " + names + "\n"

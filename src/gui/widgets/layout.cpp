@@ -2,10 +2,17 @@
 
 #include "widgets/grid.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <algorithm>
 
 namespace kavro::gui {
+
+int FontPixels(int scaled, int fontSize) {
+    constexpr long long kSmallest = 6, kLargest = 96;
+    return static_cast<int>(std::clamp(static_cast<long long>(scaled) + fontSize, kSmallest, kLargest));
+}
 
 void CAlignList::Register(QWidget* w, QRect rect, int fontPixels) {
     items_.push_back({w, rect, fontPixels, nullptr});
@@ -27,13 +34,20 @@ void CAlignList::Apply(QSize container, int fontSize) {
         a.w->setGeometry(int(kx * a.rect.left()), int(ky * a.rect.top()), int(kx * a.rect.width()),
                          int(ky * a.rect.height()));
         QFont f = a.w->font();
-        f.setPixelSize(std::max(6, int(a.font * k) + fontSize));
+        f.setPixelSize(FontPixels(int(a.font * k), fontSize));
         a.w->setFont(f);
         if (a.grid) {
             a.grid->horizontalHeader()->setFont(f);
             a.grid->ApplyScale(kx, ky);
         }
     }
+}
+
+void FitToScreen(QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    if (avail.width() < window.width() || avail.height() < window.height()) window.setGeometry(avail);
 }
 
 void AlignedPage::resizeEvent(QResizeEvent* e) {

@@ -13,6 +13,11 @@ namespace kavro::gui {
 
 class Grid;
 
+// The pixel height of a text `scaled` pixels high at the design size with the
+// font-size setting added, held to what a window can show (the setting comes
+// from Kavro.ini and may be any integer).
+int FontPixels(int scaled, int fontSize);
+
 class CAlignList {
 public:
     // `reference` is the container's design size.
@@ -34,6 +39,9 @@ private:
     QSize reference_;
     std::vector<CAlign> items_;
 };
+
+// Shrinks a window to the screen's work area when it would be larger.
+void FitToScreen(QWidget& window);
 
 // A page whose children follow its size.
 class AlignedPage : public QWidget {
