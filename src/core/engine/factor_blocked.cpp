@@ -39,10 +39,11 @@ constexpr int kNB = 128;    // outer panel width, also the largest inner dimensi
 constexpr int kLeaf = 16;   // columns factored step by step
 constexpr int kSolveLeaf = 16;  // rows of a triangular solve done row by row
 constexpr int kSolveNC = 128;   // columns per task of a triangular solve
-constexpr int kMC = 240;    // rows of a product tile
-constexpr int kNC = 512;    // columns of a product tile (narrower while a product has few tiles)
+constexpr int kSolveBlock = 128;  // columns per task of the solve after a panel
+constexpr int kMC = 120;    // rows of a product tile
+constexpr int kNC = 256;    // columns of a product tile (narrower while a product has few tiles)
 constexpr int kMinNC = 128;
-constexpr int kTiles = 16;  // tiles a product is cut into at least, where the columns allow
+constexpr int kTiles = 64;  // tiles a product is cut into at least, where the columns allow
 // Tiles start on whole micro-tiles of every kernel set (6 or 4 rows; 32, 8 or 4 columns).
 static_assert(kMC % 12 == 0 && kMinNC % 32 == 0 && kNB % 32 == 0);
 // Above about this many packed floats the packing is spread over the threads.
@@ -60,7 +61,7 @@ public:
     Blocked(float* re, float* im, int n, int* pivots, WorkerPool& pool, const DenseKernels& kernels,
             const std::atomic<bool>* stop)
         : re_(re), im_(im), n_(n), ld_(static_cast<size_t>(n)), pivots_(pivots), pool_(pool), k_(kernels),
-          stop_(stop) {}
+          stop_(stop), inner_(static_cast<size_t>(pool.threads())) {}
 
     int run() {
         const int n = n_;
@@ -73,7 +74,7 @@ public:
             const int next = k0 + kb, rest = n - next;
             if (rest <= 0) break;
             if (stopped()) return kFactorStopped;
-            solveRows(k0, kb, next, n, kPool);
+            solveColumns(k0, kb, next, n);
             // The next panel's columns take this panel's product first; then
             // one task factors them while the others update the rest.
             const int nb = std::min(kNB, rest);
@@ -211,6 +212,21 @@ private:
         return zeroStep;
     }
 
+    // solveRows on blocks of columns, each block a task that runs the whole
+    // solve itself (the columns are independent), so that the solve's many
+    // small steps do not each wait for the threads.
+    void solveColumns(int r0, int kb, int j0, int j1) {
+        const int tasks = (j1 - j0 + kSolveBlock - 1) / kSolveBlock;
+        auto body = [&](int task, int worker) {
+            const int c0 = j0 + task * kSolveBlock;
+            solveRows(r0, kb, c0, std::min(j1, c0 + kSolveBlock), worker);
+        };
+        if (tasks > 1 && pool_.threads() > 1)
+            pool_.forEach(tasks, body);
+        else
+            for (int t = 0; t < tasks; ++t) body(t, 0);
+    }
+
     // Rows [r0, r0 + kb) of columns [j0, j1) become U: solved against the unit
     // lower triangle of rows and columns [r0, r0 + kb), by halves whose
     // coupling is a matrix product.
@@ -271,7 +287,7 @@ private:
     // A (rows ci.., columns p..; m x kk) and B (rows p.., columns cj..; kk x
     // ncols), in blocks of tile rows and columns.
     Packed pack(int m, int ncols, int kk, int ci, int cj, int p, int worker) {
-        Packing& buf = worker == kPool ? outer_ : inner_;
+        Packing& buf = worker == kPool ? outer_ : inner_[static_cast<size_t>(worker)];
         const int mr = k_.mr, nr = k_.nr;
         const size_t sizeA = static_cast<size_t>((m + mr - 1) / mr * mr) * kk * 2;
         const size_t sizeB = static_cast<size_t>((ncols + nr - 1) / nr * nr) * kk * 2;
@@ -333,7 +349,8 @@ private:
     WorkerPool& pool_;
     const DenseKernels& k_;
     const std::atomic<bool>* stop_;
-    Packing outer_, inner_;
+    Packing outer_;               // top-level products
+    std::vector<Packing> inner_;  // those that one task runs itself, per worker
     std::vector<float> colRe_, colIm_;  // the leaf's columns
 };
 
