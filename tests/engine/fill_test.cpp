@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +78,7 @@ std::vector<Model> Models() {
 TEST(FillKernelSets, EverySetOfTheProcessorGivesTheSameMatrix) {
     const std::vector<const FillKernels*> sets = AvailableFillKernels();
     ASSERT_FALSE(sets.empty());
-    EXPECT_EQ(&BestFillKernels(), sets.front());
+    EXPECT_NE(std::find(sets.begin(), sets.end(), &BestFillKernels()), sets.end());
     EXPECT_STREQ(sets.back()->name, "base");
     for (const Model& m : Models()) {
         Filled best(m, 2);

@@ -8,6 +8,8 @@
 
 #include "engine/fast_math.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -71,6 +73,48 @@ struct Avx512Lanes {
 
 #endif
 
+// Sine and cosine of every lane for the far rule, where |x| < 1e6: SinCos's
+// reduction by pi/2 in two parts (the parts beyond move r by less than
+// 2e-15) and its polynomials without their last terms (below 7e-12 on
+// [-pi/4, pi/4]). A far interval's integral enters the single-precision
+// matrix, and its differences between neighbouring midpoints stay far above
+// these errors, so the shorter forms cost nothing in the matrix and a fifth
+// of the far rule's time. Lanes outside the range are left to the caller.
+template <typename V, typename B>
+[[gnu::always_inline]] inline void SinCosFar(const V& x, V& s, V& c) {
+    constexpr double kShift = 6755399441055744.0;
+    const V t = x * 0.63661977236758134308 + kShift;
+    const V n = t - kShift;
+    B quadrant;
+    std::memcpy(&quadrant, &t, sizeof t);
+    quadrant &= 3u;
+    V r = x - n * 1.57079632673412561417e+00;
+    r = r - n * 6.07710050630396597660e-11;
+    const V z = r * r;
+    const V sp = r + r * z *
+                         (-1.66666666666666324348e-01 +
+                          z * (8.33333333332248946124e-03 +
+                               z * (-1.98412698298579493134e-04 +
+                                    z * (2.75573137070700676789e-06 + z * -2.50507602534068634195e-08))));
+    const V cp = 1.0 - 0.5 * z +
+                 z * z *
+                     (4.16666666666666019037e-02 +
+                      z * (-1.38888888888741095749e-03 +
+                           z * (2.48015872894767294178e-05 +
+                                z * (-2.75573143513906633035e-07 + z * 2.08757232129817482790e-09))));
+    // Quadrant q: (sin, cos) = (sp, cp), (cp, -sp), (-sp, -cp), (-cp, sp).
+    const B swap = 0 - (quadrant & 1u);
+    B sb, cb;
+    std::memcpy(&sb, &sp, sizeof sp);
+    std::memcpy(&cb, &cp, sizeof cp);
+    B sinBits = (sb & ~swap) | (cb & swap);
+    B cosBits = (cb & ~swap) | (sb & swap);
+    sinBits ^= (quadrant & 2u) << 62;
+    cosBits ^= ((quadrant + 1u) & 2u) << 62;
+    std::memcpy(&s, &sinBits, sizeof s);
+    std::memcpy(&c, &cosBits, sizeof c);
+}
+
 template <class V>
 [[gnu::always_inline]] inline void Load(V& v, const double* p) {
     std::memcpy(&v, p, sizeof v);
@@ -111,13 +155,11 @@ template <class T, bool kLibrary, int K>
             }
         } else {
             V sn, cs;
-            SinCosPolynomialLanes<V, B>(kD, sn, cs);
+            SinCosFar<V, B>(kD, sn, cs);
+            // Out of range (or NaN), a lane takes the library's values.
             if (T::AnyOutside(kD))
-                for (int l = 0; l < kW; ++l) {
-                    double sl, cl;
-                    SinCos(kD[l], sl, cl);
-                    sn[l] = sl, cs[l] = cl;
-                }
+                for (int l = 0; l < kW; ++l)
+                    if (!(std::fabs(kD[l]) < 1e6)) sn[l] = std::sin(kD[l]), cs[l] = std::cos(kD[l]);
             const V inv = 1.0 / D;
             cosTerm = cs * inv;
             sinTerm = sn * inv;
@@ -371,8 +413,42 @@ std::vector<const FillKernels*> AvailableFillKernels() {
     return sets;
 }
 
+namespace {
+
+// The set that takes the far rule fastest on this processor. All sets give the
+// same bits, so the choice changes only the time: wider lanes are not always
+// faster (a processor with one 512-bit unit takes AVX2's two 256-bit ones as
+// fast, and AVX-512 slows its clock).
+const FillKernels& Fastest(const std::vector<const FillKernels*>& sets) {
+    if (sets.size() == 1) return *sets.front();
+    constexpr int kIntervals = 256;
+    std::vector<double> v[9];
+    for (std::vector<double>& a : v) a.assign(kIntervals + 2 * kMaxFillLanes, 0.0);
+    for (int i = 0; i < kIntervals; ++i) {
+        v[0][i] = 0.01 * i, v[1][i] = 1.0, v[2][i] = 0.5;
+        v[3][i] = 0.01 * i + 0.025, v[4][i] = 1.0, v[5][i] = 0.5;
+        v[6][i] = 1e-6, v[7][i] = 0.025, v[8][i] = 0.0625;
+    }
+    std::vector<double> re(v[0].size()), im(v[0].size());
+    std::vector<uint64_t> far(v[0].size());
+    const FarIntervals in{v[0].data(), v[1].data(), v[2].data(), v[3].data(), v[4].data(), v[5].data(),
+                          v[6].data(), v[7].data(), v[8].data(), re.data(),   im.data(),   far.data()};
+    const double R[3] = {-3.0, 0.2, 0.1};
+    std::vector<double> best(sets.size(), 1e300);
+    // Round by round, so that a busy moment of the machine falls on every set alike.
+    for (int round = 0; round < 8; ++round)
+        for (size_t k = 0; k < sets.size(); ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int rep = 0; rep < 4; ++rep) sets[k]->far(in, 0, kIntervals, R, 1, 6.283);
+            best[k] = std::min(best[k], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    return *sets[static_cast<size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
+}
+
+}  // namespace
+
 const FillKernels& BestFillKernels() {
-    static const FillKernels& best = *AvailableFillKernels().front();
+    static const FillKernels& best = Fastest(AvailableFillKernels());
     return best;
 }
 

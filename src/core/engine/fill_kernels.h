@@ -1,8 +1,8 @@
 #pragma once
 // The kernel integrals of the fast matrix fill over far source intervals, many
 // neighbouring intervals at once: one set per instruction set (AVX-512, AVX2,
-// SSE2 or plain lanes), chosen once at run time like the factorisation's
-// kernels.
+// SSE2 or plain lanes), chosen once at run time among those the processor
+// runs.
 //
 // A far interval (one end more than ten segment lengths from the observation
 // point) takes the two-point rule of the reduced or thin-wire kernel. Every
@@ -85,7 +85,8 @@ struct FillKernels {
 // The most points of a quadrature rule.
 inline constexpr int kMaxRulePoints = 8;
 
-// The widest set this processor runs; the choice is fixed for the life of the program.
+// The fastest set on this processor, timed on a small batch at the first
+// call; the choice is fixed for the life of the program (and changes no value).
 const FillKernels& BestFillKernels();
 // Every set this processor runs, widest first.
 std::vector<const FillKernels*> AvailableFillKernels();
