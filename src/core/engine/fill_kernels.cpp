@@ -135,7 +135,7 @@ template <class V>
 // The fast lanes take sine and cosine from SinCosLanes and multiply by 1/D;
 // the library lanes take std::cos and std::sin and divide, as the
 // element-by-element fill does.
-template <class T, bool kLibrary, int K>
+template <class T, bool kLibrary, int K, bool kChecked>
 [[gnu::always_inline]] inline bool FarRuleOf(const FarIntervals& in, int begin, int end, const double* R, double k) {
     using V = typename T::V;
     using B = typename T::B;
@@ -157,7 +157,7 @@ template <class T, bool kLibrary, int K>
             V sn, cs;
             SinCosFar<V, B>(kD, sn, cs);
             // Out of range (or NaN), a lane takes the library's values.
-            if (T::AnyOutside(kD))
+            if (kChecked && T::AnyOutside(kD))
                 for (int l = 0; l < kW; ++l)
                     if (!(std::fabs(kD[l]) < 1e6)) sn[l] = std::sin(kD[l]), cs[l] = std::cos(kD[l]);
             const V inv = 1.0 / D;
@@ -214,7 +214,11 @@ template <class T, bool kLibrary, int K>
 template <class T, bool kLibrary>
 [[gnu::always_inline]] inline bool FarRule(const FarIntervals& in, int begin, int end, const double* R, int K,
                                            double k) {
-    return K < 0 ? FarRuleOf<T, kLibrary, -1>(in, begin, end, R, k) : FarRuleOf<T, kLibrary, 1>(in, begin, end, R, k);
+    if (in.inRange)
+        return K < 0 ? FarRuleOf<T, kLibrary, -1, false>(in, begin, end, R, k)
+                     : FarRuleOf<T, kLibrary, 1, false>(in, begin, end, R, k);
+    return K < 0 ? FarRuleOf<T, kLibrary, -1, true>(in, begin, end, R, k)
+                 : FarRuleOf<T, kLibrary, 1, true>(in, begin, end, R, k);
 }
 
 // `yes` where the mask is set, else `no`, lane by lane.

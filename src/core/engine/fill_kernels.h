@@ -28,6 +28,9 @@ struct FarIntervals {
     double* re;           // the integral of every far interval
     double* im;
     uint64_t* far;        // all ones where the interval is far; elsewhere its integral is left to the caller
+    // Known beforehand: k times every distance is below 1e6 (no lane needs the
+    // library's sine and cosine).
+    bool inRange = false;
 };
 
 // The elements of one matrix row from its integrals, by source pulse J (every

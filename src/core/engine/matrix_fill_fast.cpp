@@ -97,9 +97,9 @@ struct Engine::FastFill {
             scale[i] = length * Sw;
             far2[i] = far * far;
         }
-        FarIntervals of(Lanes<double>& re, Lanes<double>& im, Lanes<uint64_t>& far) const {
-            return FarIntervals{ax + 0, ay + 0, az + 0, bx + 0, by + 0,  bz + 0,
-                                a2 + 0, scale + 0, far2 + 0, re + 0, im + 0, far + 0};
+        FarIntervals of(Lanes<double>& re, Lanes<double>& im, Lanes<uint64_t>& far, bool inRange) const {
+            return FarIntervals{ax + 0, ay + 0, az + 0, bx + 0, by + 0, bz + 0, a2 + 0,
+                                scale + 0, far2 + 0, re + 0, im + 0, far + 0, inRange};
         }
     };
     // The whole-segment integrals seen from one midpoint beside the
@@ -162,6 +162,9 @@ struct Engine::FastFill {
     // The source pulses as the combine kernel reads them.
     Lanes<double> F4, F5, F6, F7, ca1, cb1, cg1, s1, ca2, cb2, cg2, s2, inv1, inv2, wireOf, straightOf;
     std::vector<Scratch> scratch;
+    // No distance of the structure or its image reaches 1e6 / k (nor is any
+    // coordinate non-finite): the lanes need no range test for sine and cosine.
+    bool inRange = false;
 
     FastFill(Engine& engine)
         : e(engine),
@@ -239,6 +242,21 @@ struct Engine::FastFill {
             if (j >= 2 && pulse[static_cast<size_t>(j - 1)].shift)
                 shiftWire[static_cast<size_t>(j)] = straightWire[static_cast<size_t>(j - 1)];
         }
+        // The box of every break point (and of the images), and the thickest wire.
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300}, thickest = 0;
+        bool finite = true;
+        for (int p = 1; p <= s.pointCount; ++p) {
+            const double v[3] = {X[p], Y[p], Z[p]};
+            for (int c = 0; c < 3; ++c) {
+                finite = finite && std::isfinite(v[c]);
+                lo[c] = std::min(lo[c], v[c]), hi[c] = std::max(hi[c], v[c]);
+            }
+        }
+        for (int w = 1; w <= s.NW; ++w) thickest = std::max(thickest, s.A[w]);
+        const double dx = hi[0] - lo[0], dy = hi[1] - lo[1];
+        const double dz = std::max(hi[2] - lo[2], 2 * std::max(std::fabs(lo[2]), std::fabs(hi[2])));
+        const double reach = std::sqrt(dx * dx + dy * dy + dz * dz + thickest * thickest);
+        inRange = finite && std::isfinite(reach) && s.k * reach * 1.000001 < 1e6;
         const int G = static_cast<int>(segments.size());
         whole.assign(G);
         for (int g = 0; g < G; ++g) {
@@ -296,7 +314,7 @@ struct Engine::FastFill {
     void fillSide(Side& side, Scratch& sc, int g0, int g1, int r, int obsWire, int K) {
         const double R[3] = {(s.X[r] + s.X[r + 1]) / 2, (s.Y[r] + s.Y[r + 1]) / 2, (s.Z[r] + s.Z[r + 1]) / 2};
         const Vec3 R1{R[0], R[1], R[2]};
-        const FarIntervals in = whole.of(sc.tre, sc.tim, sc.tfar);
+        const FarIntervals in = whole.of(sc.tre, sc.tim, sc.tfar, inRange);
         unsigned* stamp = side.stamp.data();
         const unsigned current = side.current;
         int g = g0;
@@ -398,8 +416,8 @@ struct Engine::FastFill {
             size_t b = a + 1;
             while (b < js.size() && js[b] - js[b - 1] <= kRunGap && js[b] - js[a] < kRunPulses) ++b;
             const int Ja = js[a], Jb = js[b - 1];
-            const bool near1 = kernels.far(half1.of(sc.h1re, sc.h1im, sc.h1far), Ja, Jb + 1, R, K, s.k);
-            const bool near2 = kernels.far(half2.of(sc.h2re, sc.h2im, sc.h2far), Ja, Jb + 1, R, K, s.k);
+            const bool near1 = kernels.far(half1.of(sc.h1re, sc.h1im, sc.h1far, inRange), Ja, Jb + 1, R, K, s.k);
+            const bool near2 = kernels.far(half2.of(sc.h2re, sc.h2im, sc.h2far, inRange), Ja, Jb + 1, R, K, s.k);
             const int g0 = pulse[static_cast<size_t>(Ja)].gMinus, g1 = pulse[static_cast<size_t>(Jb)].gPlus;
             fillSide(sc.plus, sc, g0, g1, point, obsWire, K);
             fillSide(sc.minus, sc, g0, g1, point - 1, obsWire, K);
