@@ -40,6 +40,7 @@ constexpr int kLeaf = 16;   // columns factored step by step
 constexpr int kSolveLeaf = 16;  // rows of a triangular solve done row by row
 constexpr int kSolveNC = 128;   // columns per task of a triangular solve
 constexpr int kSolveBlock = 128;  // columns per task of the solve after a panel
+static_assert(kSolveBlock % 32 == 0);
 constexpr int kMC = 120;    // rows of a product tile
 constexpr int kNC = 256;    // columns of a product tile (narrower while a product has few tiles)
 constexpr int kMinNC = 128;
@@ -68,35 +69,35 @@ public:
         if (stopped()) return kFactorStopped;
         int kb = std::min(kNB, n);
         if (int step = panel(0, kb, kPool)) return step;
-        swapRowsOnPool(0, kb, kb, n);
-        for (int k0 = 0; k0 < n; k0 += kb) {
+        for (int k0 = 0;; k0 += kb) {
             kb = std::min(kNB, n - k0);
             const int next = k0 + kb, rest = n - next;
-            if (rest <= 0) break;
+            if (rest <= 0) {
+                // The last panel's row exchanges on the columns left of it.
+                swapRowsOnPool(k0, kb, 0, k0);
+                break;
+            }
             if (stopped()) return kFactorStopped;
-            solveColumns(k0, kb, next, n);
-            // The next panel's columns take this panel's product first; then
-            // one task factors them while the others update the rest.
+            const Packed packed = prepare(k0, kb);
+            // One task gives the next panel's columns this panel's product and
+            // factors them; the others update the rest meanwhile.
             const int nb = std::min(kNB, rest);
-            const Packed packed = pack(rest, rest, kb, next, next, k0, kPool);
-            multiply(packed, tilesOf(rest, nb), 0, kPool);
             int zeroStep = 0;
-            const Tiles tiles = tilesOf(rest, rest - nb);
+            const Tiles first = tilesOf(rest, nb), tiles = tilesOf(rest, rest - nb);
             const int tasks = 1 + (rest > nb ? tiles.count() : 0);
             auto body = [&](int task, int worker) {
-                if (task == 0)
+                if (task == 0) {
+                    for (int t = 0; t < first.count(); ++t) tile(packed, first, t, 0);
                     zeroStep = panel(next, nb, worker);
-                else
+                } else {
                     tile(packed, tiles, task - 1, nb);
+                }
             };
             if (tasks > 1 && pool_.threads() > 1)
                 pool_.forEach(tasks, body);
             else
                 for (int t = 0; t < tasks; ++t) body(t, 0);
             if (zeroStep) return zeroStep;
-            // The panel's row exchanges on the columns outside it.
-            swapRowsOnPool(next, nb, 0, next);
-            swapRowsOnPool(next, nb, next + nb, n);
         }
         if (n >= 1 && re_[at(n - 1, n - 1)] == 0 && im_[at(n - 1, n - 1)] == 0) return n;
         return 0;
@@ -212,21 +213,6 @@ private:
         return zeroStep;
     }
 
-    // solveRows on blocks of columns, each block a task that runs the whole
-    // solve itself (the columns are independent), so that the solve's many
-    // small steps do not each wait for the threads.
-    void solveColumns(int r0, int kb, int j0, int j1) {
-        const int tasks = (j1 - j0 + kSolveBlock - 1) / kSolveBlock;
-        auto body = [&](int task, int worker) {
-            const int c0 = j0 + task * kSolveBlock;
-            solveRows(r0, kb, c0, std::min(j1, c0 + kSolveBlock), worker);
-        };
-        if (tasks > 1 && pool_.threads() > 1)
-            pool_.forEach(tasks, body);
-        else
-            for (int t = 0; t < tasks; ++t) body(t, 0);
-    }
-
     // Rows [r0, r0 + kb) of columns [j0, j1) become U: solved against the unit
     // lower triangle of rows and columns [r0, r0 + kb), by halves whose
     // coupling is a matrix product.
@@ -311,6 +297,44 @@ private:
         else
             for (int t = 0; t < tasks; ++t) body(t, 0);
         return {buf.a.data(), buf.b.data(), kk, ci, cj};
+    }
+
+    // Everything the trailing update of the panel at k0 (kb columns) needs, in
+    // one set of tasks so that its many small steps do not each wait for the
+    // threads: every block of columns to the right takes the panel's row
+    // exchanges, the triangular solve (the columns are independent) and its
+    // packing as B; every block of rows below packs its part of A; the columns
+    // to the left take the panel's row exchanges too.
+    Packed prepare(int k0, int kb) {
+        const int n = n_, next = k0 + kb, rest = n - next, mr = k_.mr, nr = k_.nr;
+        const size_t sizeA = static_cast<size_t>((rest + mr - 1) / mr * mr) * kb * 2;
+        const size_t sizeB = static_cast<size_t>((rest + nr - 1) / nr * nr) * kb * 2;
+        if (outer_.a.size() < sizeA) outer_.a.resize(sizeA);
+        if (outer_.b.size() < sizeB) outer_.b.resize(sizeB);
+        const int right = (rest + kSolveBlock - 1) / kSolveBlock, below = (rest + kMC - 1) / kMC;
+        const int left = (k0 + kSwapColumns - 1) / kSwapColumns;
+        auto body = [&](int task, int worker) {
+            if (task < right) {
+                const int c0 = next + task * kSolveBlock, c1 = std::min(n, c0 + kSolveBlock);
+                swapRows(k0, kb, c0, c1);
+                solveRows(k0, kb, c0, c1, worker);
+                k_.packB(c1 - c0, kb, re_ + at(k0, c0), im_ + at(k0, c0), ld_,
+                         outer_.b.data() + static_cast<size_t>((c0 - next) / nr) * kb * 2 * nr);
+            } else if (task < right + below) {
+                const int i0 = (task - right) * kMC;
+                k_.packA(std::min(kMC, rest - i0), kb, re_ + at(next + i0, k0), im_ + at(next + i0, k0), ld_,
+                         outer_.a.data() + static_cast<size_t>(i0 / mr) * kb * 2 * mr);
+            } else {
+                const int c0 = (task - right - below) * kSwapColumns;
+                swapRows(k0, kb, c0, std::min(k0, c0 + kSwapColumns));
+            }
+        };
+        const int tasks = right + below + left;
+        if (tasks > 1 && pool_.threads() > 1)
+            pool_.forEach(tasks, body);
+        else
+            for (int t = 0; t < tasks; ++t) body(t, 0);
+        return {outer_.a.data(), outer_.b.data(), kb, next, next};
     }
 
     // Tile `task` of the packed product, its columns starting `offset` after
