@@ -135,7 +135,7 @@ template <class V>
 // The fast lanes take sine and cosine from SinCosLanes and multiply by 1/D;
 // the library lanes take std::cos and std::sin and divide, as the
 // element-by-element fill does.
-template <class T, bool kLibrary, int K, bool kChecked>
+template <class T, bool kLibrary, int K, bool kChecked, bool kTested>
 [[gnu::always_inline]] inline bool FarRuleOf(const FarIntervals& in, int begin, int end, const double* R, double k) {
     using V = typename T::V;
     using B = typename T::B;
@@ -172,15 +172,18 @@ template <class T, bool kLibrary, int K, bool kChecked>
         V ax, ay, az, bx, by, bz, a2, scale, far2;
         Load(ax, in.ax + i), Load(ay, in.ay + i), Load(az, in.az + i);
         Load(bx, in.bx + i), Load(by, in.by + i), Load(bz, in.bz + i);
-        Load(a2, in.a2 + i), Load(scale, in.scale + i), Load(far2, in.far2 + i);
+        Load(a2, in.a2 + i), Load(scale, in.scale + i);
+        if constexpr (kTested) Load(far2, in.far2 + i);
         // K z is z itself or -z, exactly.
         const V X2 = ax - R[0], Y2 = ay - R[1], Z2 = (K < 0 ? -az : az) - R[2];
         const V V1 = bx - R[0], V2 = by - R[1], V3 = (K < 0 ? -bz : bz) - R[2];
-        const V s2 = X2 * X2 + Y2 * Y2 + Z2 * Z2;
-        const V s3 = V1 * V1 + V2 * V2 + V3 * V3;
-        const B far = (B)((s2 > far2) | (s3 > far2));
-        std::memcpy(in.far + i, &far, sizeof far);
-        near |= ~far & (B)((lane + static_cast<double>(i)) < static_cast<double>(end));
+        if constexpr (kTested) {
+            const V s2 = X2 * X2 + Y2 * Y2 + Z2 * Z2;
+            const V s3 = V1 * V1 + V2 * V2 + V3 * V3;
+            const B far = (B)((s2 > far2) | (s3 > far2));
+            std::memcpy(in.far + i, &far, sizeof far);
+            near |= ~far & (B)((lane + static_cast<double>(i)) < static_cast<double>(end));
+        }
         V ex, ey, ez, fx, fy, fz;
         if (K < 0) {
             ex = V1, ey = V2, ez = V3;
@@ -214,11 +217,14 @@ template <class T, bool kLibrary, int K, bool kChecked>
 template <class T, bool kLibrary>
 [[gnu::always_inline]] inline bool FarRule(const FarIntervals& in, int begin, int end, const double* R, int K,
                                            double k) {
+    if (in.inRange && in.allFar)
+        return K < 0 ? FarRuleOf<T, kLibrary, -1, false, false>(in, begin, end, R, k)
+                     : FarRuleOf<T, kLibrary, 1, false, false>(in, begin, end, R, k);
     if (in.inRange)
-        return K < 0 ? FarRuleOf<T, kLibrary, -1, false>(in, begin, end, R, k)
-                     : FarRuleOf<T, kLibrary, 1, false>(in, begin, end, R, k);
-    return K < 0 ? FarRuleOf<T, kLibrary, -1, true>(in, begin, end, R, k)
-                 : FarRuleOf<T, kLibrary, 1, true>(in, begin, end, R, k);
+        return K < 0 ? FarRuleOf<T, kLibrary, -1, false, true>(in, begin, end, R, k)
+                     : FarRuleOf<T, kLibrary, 1, false, true>(in, begin, end, R, k);
+    return K < 0 ? FarRuleOf<T, kLibrary, -1, true, true>(in, begin, end, R, k)
+                 : FarRuleOf<T, kLibrary, 1, true, true>(in, begin, end, R, k);
 }
 
 // `yes` where the mask is set, else `no`, lane by lane.

@@ -29,8 +29,10 @@ struct FarIntervals {
     double* im;
     uint64_t* far;        // all ones where the interval is far; elsewhere its integral is left to the caller
     // Known beforehand: k times every distance is below 1e6 (no lane needs the
-    // library's sine and cosine).
+    // library's sine and cosine); every interval is far (no lane is tested,
+    // `far` is not written).
     bool inRange = false;
+    bool allFar = false;
 };
 
 // The elements of one matrix row from its integrals, by source pulse J (every

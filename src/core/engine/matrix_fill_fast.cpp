@@ -58,8 +58,11 @@ constexpr int kParallelFillPulses = 100;
 constexpr int kTile = 64;
 // Source pulses this close share one run of lanes.
 constexpr int kRunGap = 8;
-// Pulses per run at most, so that a run's arrays stay in the cache.
-constexpr int kRunPulses = 512;
+// Pulses per run at most, so that a run's arrays stay in the cache (and
+// runs away from the observation point can be told far as a whole).
+constexpr int kRunPulses = 128;
+// Pulses per block of the far test.
+constexpr int kBlock = 16;
 // Padding of the lane arrays before index 0 and after the last point.
 constexpr int kPad = 2 * kMaxFillLanes;
 
@@ -97,9 +100,10 @@ struct Engine::FastFill {
             scale[i] = length * Sw;
             far2[i] = far * far;
         }
-        FarIntervals of(Lanes<double>& re, Lanes<double>& im, Lanes<uint64_t>& far, bool inRange) const {
+        FarIntervals of(Lanes<double>& re, Lanes<double>& im, Lanes<uint64_t>& far, bool inRange,
+                        bool allFar) const {
             return FarIntervals{ax + 0, ay + 0, az + 0, bx + 0, by + 0, bz + 0, a2 + 0,
-                                scale + 0, far2 + 0, re + 0, im + 0, far + 0, inRange};
+                                scale + 0, far2 + 0, re + 0, im + 0, far + 0, inRange, allFar};
         }
     };
     // The whole-segment integrals seen from one midpoint beside the
@@ -165,6 +169,15 @@ struct Engine::FastFill {
     // No distance of the structure or its image reaches 1e6 / k (nor is any
     // coordinate non-finite): the lanes need no range test for sine and cosine.
     bool inRange = false;
+    // Per block of kBlock pulses: the box around the ends of every interval
+    // of its pulses, and the farthest an end may be for an interval to be
+    // near. An observation point farther from a block's box is far from all
+    // of its intervals, which then skip the lanes' test.
+    struct Block {
+        double lo[3], hi[3];
+        double near;
+    };
+    std::vector<Block> blocks;
 
     FastFill(Engine& engine)
         : e(engine),
@@ -257,6 +270,16 @@ struct Engine::FastFill {
         const double dz = std::max(hi[2] - lo[2], 2 * std::max(std::fabs(lo[2]), std::fabs(hi[2])));
         const double reach = std::sqrt(dx * dx + dy * dy + dz * dz + thickest * thickest);
         inRange = finite && std::isfinite(reach) && s.k * reach * 1.000001 < 1e6;
+        blocks.assign(static_cast<size_t>((N + kBlock - 1) / kBlock), Block{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}, 0});
+        for (int j = 1; j <= N; ++j) {
+            const Pulse& u = pulse[static_cast<size_t>(j)];
+            Block& b = blocks[static_cast<size_t>((j - 1) / kBlock)];
+            for (int p = u.q - 1; p <= u.q + 1; ++p) {
+                const double v[3] = {X[p], Y[p], Z[p]};
+                for (int c = 0; c < 3; ++c) b.lo[c] = std::min(b.lo[c], v[c]), b.hi[c] = std::max(b.hi[c], v[c]);
+            }
+            b.near = std::max({b.near, 10.000001 * s.S[u.J1], 10.000001 * s.S[u.J2]});
+        }
         const int G = static_cast<int>(segments.size());
         whole.assign(G);
         for (int g = 0; g < G; ++g) {
@@ -309,12 +332,13 @@ struct Engine::FastFill {
         return psi;
     }
 
-    // The whole-segment integrals of segments [g0, g1] from the midpoint of
-    // break points r and r + 1 that the side does not hold yet.
-    void fillSide(Side& side, Scratch& sc, int g0, int g1, int r, int obsWire, int K) {
+    // The whole-segment integrals of the segments of pulses [Ja, Jb] from the
+    // midpoint of break points r and r + 1 that the side does not hold yet.
+    void fillSide(Side& side, Scratch& sc, int Ja, int Jb, int r, int obsWire, int K) {
         const double R[3] = {(s.X[r] + s.X[r + 1]) / 2, (s.Y[r] + s.Y[r + 1]) / 2, (s.Z[r] + s.Z[r + 1]) / 2};
         const Vec3 R1{R[0], R[1], R[2]};
-        const FarIntervals in = whole.of(sc.tre, sc.tim, sc.tfar, inRange);
+        const FarIntervals in = whole.of(sc.tre, sc.tim, sc.tfar, inRange, allFar(R, K, Ja, Jb));
+        const int g0 = pulse[static_cast<size_t>(Ja)].gMinus, g1 = pulse[static_cast<size_t>(Jb)].gPlus;
         unsigned* stamp = side.stamp.data();
         const unsigned current = side.current;
         int g = g0;
@@ -361,6 +385,26 @@ struct Engine::FastFill {
                 if (beforeOf) beforeRe[beforeOf] = vr, beforeIm[beforeOf] = vi;
             }
         }
+    }
+
+    // Every interval of pulses [Ja, Jb] is far from the point R of pass K (z
+    // mirrored for the image): R lies farther from each block's box than an
+    // end of a near interval can be, with room for the rounding of the lanes'
+    // own distances. False when that cannot be told (a non-finite point).
+    bool allFar(const double (&R)[3], int K, int Ja, int Jb) const {
+        for (int b = (Ja - 1) / kBlock; b <= (Jb - 1) / kBlock; ++b) {
+            const Block& box = blocks[static_cast<size_t>(b)];
+            const double lo[3] = {box.lo[0], box.lo[1], K < 0 ? -box.hi[2] : box.lo[2]};
+            const double hi[3] = {box.hi[0], box.hi[1], K < 0 ? -box.lo[2] : box.hi[2]};
+            double d2 = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double d = std::max({lo[c] - R[c], R[c] - hi[c], 0.0});
+                d2 += d * d;
+            }
+            const double near = box.near * (1 + 1e-9);
+            if (!(d2 > near * near)) return false;
+        }
+        return true;
     }
 
     // Moves the scratch to observation row I of pass K: the plus side of the
@@ -416,11 +460,11 @@ struct Engine::FastFill {
             size_t b = a + 1;
             while (b < js.size() && js[b] - js[b - 1] <= kRunGap && js[b] - js[a] < kRunPulses) ++b;
             const int Ja = js[a], Jb = js[b - 1];
-            const bool near1 = kernels.far(half1.of(sc.h1re, sc.h1im, sc.h1far, inRange), Ja, Jb + 1, R, K, s.k);
-            const bool near2 = kernels.far(half2.of(sc.h2re, sc.h2im, sc.h2far, inRange), Ja, Jb + 1, R, K, s.k);
-            const int g0 = pulse[static_cast<size_t>(Ja)].gMinus, g1 = pulse[static_cast<size_t>(Jb)].gPlus;
-            fillSide(sc.plus, sc, g0, g1, point, obsWire, K);
-            fillSide(sc.minus, sc, g0, g1, point - 1, obsWire, K);
+            const bool far = allFar(R, K, Ja, Jb);
+            const bool near1 = kernels.far(half1.of(sc.h1re, sc.h1im, sc.h1far, inRange, far), Ja, Jb + 1, R, K, s.k);
+            const bool near2 = kernels.far(half2.of(sc.h2re, sc.h2im, sc.h2far, inRange, far), Ja, Jb + 1, R, K, s.k);
+            fillSide(sc.plus, sc, Ja, Jb, point, obsWire, K);
+            fillSide(sc.minus, sc, Ja, Jb, point - 1, obsWire, K);
             // What the lanes leave: the self terms and the near intervals.
             bool runFault = false;
             if (near1 || near2 || (K == 1 && I >= Ja && I <= Jb)) {
