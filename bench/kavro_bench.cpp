@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" void cgetrf_(const int* m, const int* n, std::complex<float>* a, const int* lda, int* ipiv, int* info);
@@ -180,6 +182,9 @@ void BenchCgetrf(benchmark::State& state, const Model& m, Mode mode) {
         cgetrf_(&n, &n, work.data(), &n, ipiv.data(), &info);
         benchmark::DoNotOptimize(info);
     }
+    // OpenBLAS's threads keep spinning for a while after a call; let them go
+    // to sleep before the next benchmark runs beside them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     state.counters["N"] = n;
     state.counters["threads"] = threads;
 }
