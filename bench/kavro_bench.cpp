@@ -317,6 +317,9 @@ void PrintTable(const TableReporter& t) {
 int main(int argc, char** argv) {
     using namespace kavro::bench;
     benchmark::Initialize(&argc, argv);
+    // OpenBLAS starts its threads with the program, and they spin a while
+    // before they sleep: not beside the first benchmarks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const int reps = std::max(1, EnvInt("KAVRO_BENCH_REPS", 3));
     const bool withReference = EnvInt("KAVRO_BENCH_REFERENCE", 1) != 0;
 

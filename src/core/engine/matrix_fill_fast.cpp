@@ -541,20 +541,22 @@ bool Engine::fillMatrixFast(CalcLog& log) {
             float* __restrict re = mRe + cell(I, 1);
             float* __restrict im = mIm + cell(I, 1);
             const double k = K;
-            bool bad = false;
             if (fresh) {
                 for (int J = J0; J < J1; ++J) {
                     re[J - 1] = static_cast<float>(0.0 + k * x[J]);
                     im[J - 1] = static_cast<float>(0.0 + k * y[J]);
-                    bad = bad | !(std::fabs(re[J - 1]) <= FLT_MAX) | !(std::fabs(im[J - 1]) <= FLT_MAX);
                 }
             } else {
                 for (int J = J0; J < J1; ++J) {
                     re[J - 1] = static_cast<float>(re[J - 1] + k * x[J]);
                     im[J - 1] = static_cast<float>(im[J - 1] + k * y[J]);
-                    bad = bad | !(std::fabs(re[J - 1]) <= FLT_MAX) | !(std::fabs(im[J - 1]) <= FLT_MAX);
                 }
             }
+            // Infinity or NaN anywhere (two simple loops that the compiler
+            // takes several elements at a time).
+            int bad = 0;
+            for (int J = J0; J < J1; ++J)
+                bad |= !(std::fabs(re[J - 1]) <= FLT_MAX) | !(std::fabs(im[J - 1]) <= FLT_MAX);
             if (fault) sc.fault = std::min(sc.fault, cell(I, J0));
             if (bad)
                 for (int J = J0; J < J1; ++J)
