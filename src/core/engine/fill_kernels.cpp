@@ -265,6 +265,9 @@ template <class T, bool kDivide>
             one &= ~two;
         }
         const bool anyTwo = c.straight && c.pulse >= i && c.pulse < i + kW;
+        bool anyOne = false;
+        if (c.straight)
+            for (int l = 0; l < kW; ++l) anyOne = anyOne || one[l] != 0;
 
         const V U1 = F5 * h1re, U2 = F5 * h1im;
         // F8 = 2 takes the first half segment for the second as well.
@@ -295,10 +298,10 @@ template <class T, bool kDivide>
             else
                 out = x * r;
         };
-        V U3, U4, t1, t2, U5, U6, q5, q6;
-        Select(one, V(F5 * U1 + tre), plusRe, U3), Select(one, V(F5 * U2 + tim), plusIm, U4);
+        V U3 = plusRe, U4 = plusIm, t1 = minusRe1, t2 = minusIm1, U5, U6, q5, q6;
+        if (anyOne) Select(one, V(F5 * U1 + tre), plusRe, U3), Select(one, V(F5 * U2 + tim), plusIm, U4);
         over(minusRe - U3, s2, inv2, U5), over(minusIm - U4, s2, inv2, U6);
-        Select(one, U3, minusRe1, t1), Select(one, U4, minusIm1, t2);
+        if (anyOne) Select(one, U3, minusRe1, t1), Select(one, U4, minusIm1, t2);
         over(plusRe1 - t1, s1, inv1, q5), over(plusIm1 - t2, s1, inv1, q6);
         U5 = U5 + q5;
         U6 = U6 + q6;

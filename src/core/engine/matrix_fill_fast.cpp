@@ -27,10 +27,13 @@
 // observation point, and the whole segments seen from the midpoints on either
 // side of it, each kind as one array of intervals. Far intervals (nearly all)
 // go through the lane kernels of fill_kernels.h; the few near ones, and the
-// self terms, through the one-interval integral. A whole-segment integral is
-// shared by the two pulses on the segment, and the plus-side midpoint of one
-// observation pulse is the minus-side midpoint of the next on the same wire,
-// so those integrals are kept per row pair and taken once.
+// self terms, through the one-interval integral (whose quadrature points the
+// lanes take too). A run whose pulses all lie beyond the near distance of the
+// observation point, by a box around each block of pulses, skips the lanes'
+// far test. A whole-segment integral is shared by the two pulses on the
+// segment, and the plus-side midpoint of one observation pulse is the
+// minus-side midpoint of the next on the same wire, so those integrals are
+// kept per row pair and taken once.
 
 #include "engine/engine.h"
 
@@ -116,6 +119,12 @@ struct Engine::FastFill {
         std::vector<unsigned> stamp;               // by segment
         unsigned current = 0;
         bool anyFault = false;  // some segment held now faulted
+        int heldLo = 0, heldHi = -1;  // segments known held, one stretch of them
+        void renew(unsigned stamp) {
+            current = stamp;
+            anyFault = false;
+            heldLo = 0, heldHi = -1;
+        }
     };
     // Per thread.
     struct Scratch {
@@ -335,10 +344,16 @@ struct Engine::FastFill {
     // The whole-segment integrals of the segments of pulses [Ja, Jb] from the
     // midpoint of break points r and r + 1 that the side does not hold yet.
     void fillSide(Side& side, Scratch& sc, int Ja, int Jb, int r, int obsWire, int K) {
+        const int g0 = pulse[static_cast<size_t>(Ja)].gMinus, g1 = pulse[static_cast<size_t>(Jb)].gPlus;
+        if (g0 >= side.heldLo && g1 <= side.heldHi) return;  // the row before took them all
+        if (g0 <= side.heldHi + 1 && g1 >= side.heldLo - 1) {
+            side.heldLo = std::min(side.heldLo, g0), side.heldHi = std::max(side.heldHi, g1);
+        } else if (g1 - g0 > side.heldHi - side.heldLo) {
+            side.heldLo = g0, side.heldHi = g1;
+        }
         const double R[3] = {(s.X[r] + s.X[r + 1]) / 2, (s.Y[r] + s.Y[r + 1]) / 2, (s.Z[r] + s.Z[r + 1]) / 2};
         const Vec3 R1{R[0], R[1], R[2]};
         const FarIntervals in = whole.of(sc.tre, sc.tim, sc.tfar, inRange, allFar(R, K, Ja, Jb));
-        const int g0 = pulse[static_cast<size_t>(Ja)].gMinus, g1 = pulse[static_cast<size_t>(Jb)].gPlus;
         unsigned* stamp = side.stamp.data();
         const unsigned current = side.current;
         int g = g0;
@@ -413,11 +428,9 @@ struct Engine::FastFill {
         if (sc.lastRow == I - 1 && I > 1 && s.W[I] == s.W[I - 1]) {
             std::swap(sc.plus, sc.minus);
         } else {
-            sc.minus.current = ++sc.counter;
-            sc.minus.anyFault = false;
+            sc.minus.renew(++sc.counter);
         }
-        sc.plus.current = ++sc.counter;
-        sc.plus.anyFault = false;
+        sc.plus.renew(++sc.counter);
         sc.lastRow = I;
     }
 
