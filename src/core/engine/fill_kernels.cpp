@@ -1,8 +1,9 @@
-// The two-point rule over far source intervals, written once as a template
-// over a lane type and compiled for each instruction set (see
-// fill_kernels.h). The library is compiled without contraction into fused
-// multiply-adds, so a lane rounds every product and every sum on its own
-// whatever the instruction set.
+// The lane kernels of the fast matrix fill (see fill_kernels.h): the
+// two-point rule over far source intervals, the quadrature points of near
+// ones and the element terms of a row, written once as templates over a lane
+// type and compiled for each instruction set. The library is compiled
+// without contraction into fused multiply-adds, so a lane rounds every
+// product and every sum on its own whatever the instruction set.
 
 #include "engine/fill_kernels.h"
 

@@ -1,15 +1,16 @@
 #pragma once
-// The kernel integrals of the fast matrix fill over far source intervals, many
-// neighbouring intervals at once: one set per instruction set (AVX-512, AVX2,
-// SSE2 or plain lanes), chosen once at run time among those the processor
-// runs.
+// The lane kernels of the fast matrix fill: the kernel integrals over far
+// source intervals, many neighbouring intervals at once, the quadrature points
+// of a near interval side by side, and the elements of a row from their
+// integrals. One set per instruction set (AVX-512, AVX2, SSE2 or plain lanes),
+// chosen once at run time among those the processor runs.
 //
 // A far interval (one end more than ten segment lengths from the observation
 // point) takes the two-point rule of the reduced or thin-wire kernel. Every
-// lane performs exactly the operations of that rule written for one interval,
-// in the same order and without fused multiply-adds, so each set gives the
-// same bits as every other, and the set with the library's sine and cosine
-// gives the bits of the element-by-element fill.
+// lane of every set performs the same operations in the same order, without
+// fused multiply-adds, so each set gives the same bits as every other; the
+// set with the library's sine and cosine performs exactly the operations of
+// the element-by-element fill and gives its bits.
 
 #include <cstddef>
 #include <cstdint>
