@@ -8,6 +8,7 @@
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
+#include "optimiser/cacal.h"
 #include "results/cres.h"
 
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
@@ -61,6 +62,8 @@ void MainDocument::ResetAll() {
     workingCopy.UseDescription(*description_);
     comment.clear();
     preOptSnapshot.clear();
+    // The optimiser's tables and history belong to the antenna they were made on.
+    optimiser_.reset();
     ResetSweep();
 }
 
@@ -313,6 +316,7 @@ bool MainDocument::LoadAntenna(const std::string& path) {
     if (!LoadAntennaFile(path, *description_, ground, comment, platform_)) return false;
     workingCopy.UseDescription(*description_);
     preOptSnapshot.clear();
+    optimiser_.reset();
     ResetViewCentre();
     fileName = path;
     // The old result does not belong to this antenna, even if it cannot be segmented.
@@ -367,7 +371,11 @@ bool MainDocument::OpenByExtension(const std::string& path) {
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }
-        case FileKind::OptimisationTable:  // arrives with the optimiser
+        case FileKind::OptimisationTable: {
+            bool ok = LoadOptimisationTable(path);
+            if (!settings_->onlyKVA) NoteRecent(path, ok);
+            return ok;
+        }
         case FileKind::Other: return false;
     }
     return false;

@@ -185,6 +185,7 @@ void TMainWnd::IdleUpdate() {
     w.wireRow = geometry_->wireTable().currentRow();
     w.browserKnown = !options_.webPage.empty();
     w.calculatorFailed = calculatorFailed_;
+    doc_->DescribeOptimiser(w);
     w.handled = commands_.handled();
     const Availability a = DecideAvailability(*doc_, w);
 
