@@ -322,6 +322,9 @@ public:
     void InsertTableRow(FocusTable table, int row);
     // " Параметры реальной земли " accepted with these settings.
     void GroundMediaChanged(const GroundSettings& edited);
+    // The optimiser's goal details changed the back sector or the reference
+    // impedance, which the antenna file keeps.
+    void ReferenceValuesChanged(const GroundSettings& edited);
     // The view page's track bars and check boxes.
     void SetAntennaView(const AntennaViewState& view);
     // The window's state when it closes (0 normal, 1 minimised, 2 maximised).

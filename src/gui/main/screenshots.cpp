@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
+#include "optimiser/optimiser_commands.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -33,6 +34,11 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"view", "view", ViewPage},
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
+        {"optimiser", "optimiser", RenderOptimiserSetup},
+        {"optimiser-steps", "optimiser-steps", RenderOptimiserSteps},
+        {"optimiser-goal", "optimiser-goal", RenderOptimiserGoal},
+        {"optimiser-bands", "optimiser-bands", RenderOptimiserBands},
+        {"optimiser-axes", "optimiser-axes", RenderOptimiserAxes},
     };
     return targets;
 }
