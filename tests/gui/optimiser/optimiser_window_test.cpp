@@ -14,6 +14,7 @@
 #include "optimiser/variable_table.h"
 #include "widgets/grid.h"
 
+#include "modal.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -32,21 +33,6 @@
 
 namespace kavro::gui {
 namespace {
-
-// Acts on a modal dialog of type D once it is shown (the command waits in its exec()).
-template <class D>
-void OnModal(std::function<void(D&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*dlg);
-    });
-    timer->start();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
