@@ -314,21 +314,30 @@ bool MainDocument::Open() {
 
 bool MainDocument::LoadAntenna(const std::string& path) {
     if (!LoadAntennaFile(path, *description_, ground, comment, platform_)) return false;
-    workingCopy.UseDescription(*description_);
-    preOptSnapshot.clear();
-    optimiser_.reset();
-    ResetViewCentre();
-    fileName = path;
+    AdoptLoadedAntenna(path);
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);
     ShowDescription();
     PrepareWorkingCopy();
+    ShowLoadedAntenna();
+    return true;
+}
+
+void MainDocument::AdoptLoadedAntenna(const std::string& name) {
+    workingCopy.UseDescription(*description_);
+    preOptSnapshot.clear();
+    // The optimiser's tables and history belong to the antenna they were made on.
+    optimiser_.reset();
+    ResetViewCentre();
+    fileName = name;
+}
+
+void MainDocument::ShowLoadedAntenna() {
     ResetSweep();
     description_->geometryDirty = 0;
     description_->modified = 0;
     view_.ResultsChanged();
     view_.Refresh();
-    return true;
 }
 
 bool MainDocument::SaveAntenna(const std::string& path) {

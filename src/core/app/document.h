@@ -347,6 +347,15 @@ private:
     void CreateEngine();
     // Sets the engine's pulse limit; returns the limit it accepted.
     int SizeEngine(int pulses);
+    // A file replaced the antenna: the working copy, the pre-optimisation
+    // snapshot and the optimiser of the old one go, `name` is the file name.
+    void AdoptLoadedAntenna(const std::string& name);
+    // After loading: the sweep forgotten, the flags clear, the window repainted.
+    void ShowLoadedAntenna();
+    // A pattern or table file chosen in the open dialog; the result folder and
+    // the recent list follow the file.
+    bool OpenResultFile(const FileRequest& request, bool (MainDocument::*load)(const std::string&));
+    void NoteResultFile(const std::string& path, bool ok);
 
     Platform& platform_;
     DocumentView& view_;

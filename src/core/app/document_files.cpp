@@ -20,11 +20,7 @@ namespace kavro {
 bool MainDocument::LoadPattern(const std::string& path) {
     int version = 0;
     if (!LoadPatternFile(path, *description_, ground, comment, *result_, platform_, &version)) return false;
-    workingCopy.UseDescription(*description_);
-    preOptSnapshot.clear();
-    optimiser_.reset();
-    ResetViewCentre();
-    fileName = PatternAntennaFileName(path);
+    AdoptLoadedAntenna(PatternAntennaFileName(path));
     ShowDescription();
     SetLogOn(true);
     // The stored result brings its own valid flag; the segmentation must not clear it.
@@ -32,11 +28,7 @@ bool MainDocument::LoadPattern(const std::string& path) {
     if (version != kPatternVersion) SetResultValid(false);
     PrepareWorkingCopy();
     SetResultValid(valid);
-    ResetSweep();
-    description_->geometryDirty = 0;
-    description_->modified = 0;
-    view_.ResultsChanged();
-    view_.Refresh();
+    ShowLoadedAntenna();
     return true;
 }
 
@@ -44,15 +36,23 @@ bool MainDocument::SavePatternTo(const std::string& path) {
     return SavePatternFile(path, *description_, ground, comment, *result_, platform_);
 }
 
-bool MainDocument::OpenPattern() {
+bool MainDocument::OpenResultFile(const FileRequest& request, bool (MainDocument::*load)(const std::string&)) {
     if (!ConfirmDiscard()) return false;
-    std::optional<std::string> path =
-        view_.ChooseOpenFile(FileRequest{"Обзор:файлы ДН", "KAVRO FF file", "kvb", settings_->resFolder, ""});
+    std::optional<std::string> path = view_.ChooseOpenFile(request);
     if (!path) return false;
-    bool ok = LoadPattern(*path);
-    if (ok) settings_->resFolder = FolderOf(*path);
-    if (!settings_->onlyKVA) NoteRecent(*path, ok);
+    bool ok = (this->*load)(*path);
+    NoteResultFile(*path, ok);
     return ok;
+}
+
+void MainDocument::NoteResultFile(const std::string& path, bool ok) {
+    if (ok) settings_->resFolder = FolderOf(path);
+    if (!settings_->onlyKVA) NoteRecent(path, ok);
+}
+
+bool MainDocument::OpenPattern() {
+    return OpenResultFile(FileRequest{"Обзор:файлы ДН", "KAVRO FF file", "kvb", settings_->resFolder, ""},
+                          &MainDocument::LoadPattern);
 }
 
 FileRequest MainDocument::PatternSaveRequest() const {
@@ -67,8 +67,7 @@ bool MainDocument::SavePattern() {
     std::optional<std::string> path = view_.ChooseSaveFile(PatternSaveRequest());
     if (!path) return false;
     bool ok = SavePatternTo(*path);
-    if (ok) settings_->resFolder = FolderOf(*path);
-    if (!settings_->onlyKVA) NoteRecent(*path, ok);
+    NoteResultFile(*path, ok);
     return ok;
 }
 
@@ -95,33 +94,20 @@ bool MainDocument::LoadOptimisationTable(const std::string& path) {
     // Read into a fresh optimiser: a bad file leaves the antenna and the old one alone.
     auto cal = std::make_unique<CACal>();
     if (!kavro::LoadOptimisationTable(path, *description_, ground, comment, *cal, platform_)) return false;
+    AdoptLoadedAntenna(TableAntennaFileName(path));
     cal->logOn = optimiserLog;
     optimiser_ = std::move(cal);
-    workingCopy.UseDescription(*description_);
-    preOptSnapshot.clear();
-    ResetViewCentre();
-    fileName = TableAntennaFileName(path);
     *result_ = CRes();
     ShowDescription();
     SetLogOn(true);
     PrepareWorkingCopy();
-    ResetSweep();
-    description_->geometryDirty = 0;
-    description_->modified = 0;
-    view_.ResultsChanged();
-    view_.Refresh();
+    ShowLoadedAntenna();
     return true;
 }
 
 bool MainDocument::OpenOptimisationTable() {
-    if (!ConfirmDiscard()) return false;
-    std::optional<std::string> path =
-        view_.ChooseOpenFile(FileRequest{"Обзор таблиц      ", "KAVRO Tab opt file", "kvo", settings_->resFolder, ""});
-    if (!path) return false;
-    bool ok = LoadOptimisationTable(*path);
-    if (ok) settings_->resFolder = FolderOf(*path);
-    if (!settings_->onlyKVA) NoteRecent(*path, ok);
-    return ok;
+    return OpenResultFile(FileRequest{"Обзор таблиц      ", "KAVRO Tab opt file", "kvo", settings_->resFolder, ""},
+                          &MainDocument::LoadOptimisationTable);
 }
 
 FileRequest MainDocument::OptimisationTableSaveRequest() const {
@@ -135,8 +121,7 @@ bool MainDocument::SaveOptimisationTable() {
     if (!path) return false;
     TakeFields();
     bool ok = kavro::SaveOptimisationTable(*path, *description_, ground, comment, *optimiser_, platform_);
-    if (ok) settings_->resFolder = FolderOf(*path);
-    if (!settings_->onlyKVA) NoteRecent(*path, ok);
+    NoteResultFile(*path, ok);
     return ok;
 }
 
