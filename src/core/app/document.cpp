@@ -314,13 +314,17 @@ bool MainDocument::Open() {
 
 bool MainDocument::LoadAntenna(const std::string& path) {
     if (!LoadAntennaFile(path, *description_, ground, comment, platform_)) return false;
-    AdoptLoadedAntenna(path);
+    ShowLoadedAntenna(path);
+    return true;
+}
+
+void MainDocument::ShowLoadedAntenna(const std::string& name) {
+    AdoptLoadedAntenna(name);
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);
     ShowDescription();
     PrepareWorkingCopy();
-    ShowLoadedAntenna();
-    return true;
+    FinishLoading();
 }
 
 void MainDocument::AdoptLoadedAntenna(const std::string& name) {
@@ -332,7 +336,7 @@ void MainDocument::AdoptLoadedAntenna(const std::string& name) {
     fileName = name;
 }
 
-void MainDocument::ShowLoadedAntenna() {
+void MainDocument::FinishLoading() {
     ResetSweep();
     description_->geometryDirty = 0;
     description_->modified = 0;
@@ -382,6 +386,11 @@ bool MainDocument::OpenByExtension(const std::string& path) {
         }
         case FileKind::OptimisationTable: {
             bool ok = LoadOptimisationTable(path);
+            if (!settings_->onlyKVA) NoteRecent(path, ok);
+            return ok;
+        }
+        case FileKind::NecDeck: {
+            bool ok = LoadNecDeck(path);
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }

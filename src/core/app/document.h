@@ -9,6 +9,7 @@
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "model/context.h"
+#include "results/comparison.h"
 
 #include <atomic>
 #include <functional>
@@ -27,6 +28,8 @@ struct WindowSituation;
 class Platform;
 struct ProgramSettings;
 struct AntennaPicture;
+struct SettingsPage;
+struct SettingsStoreResult;
 enum class FocusTable;
 
 // The texts of the main window's edit fields.
@@ -107,6 +110,8 @@ public:
 
     std::string comment;
     std::string fileName;
+    // Colours of the compared results and of the graphs' curves; kept until the program ends.
+    CompareColours compareColours = kDefaultCompareColours;
     std::string preOptSnapshot;
     std::string tempSnapshot;
 
@@ -208,6 +213,16 @@ public:
     std::string DefaultTablePath() const;
     FileRequest CurrentsExportRequest() const;
 
+    // NEC card decks (.nec). An imported deck becomes the antenna like an opened
+    // file (named as the deck with ".kva"); its warnings are shown in one box. A
+    // refused deck shows its one message and changes nothing. The export writes
+    // a segmentation of its own, so the current result stays.
+    bool ImportNec();   // "Импорт NEC…"
+    bool LoadNecDeck(const std::string& path);
+    bool ExportNec();   // "Экспорт NEC…"
+    bool SaveNecDeck(const std::string& path);
+    FileRequest NecExportRequest() const;
+
     // ------------------------------------------------------------ edit commands
     void EditComment();        // K34Click
     void EditAntennaText();    // K30Click
@@ -285,6 +300,14 @@ public:
     // What the optimiser offers to the availability rules.
     void DescribeOptimiser(WindowSituation& w) const;
 
+    // ------------------------------------------------------------ settings ("Сервис и Установки")
+    // Takes over the settings page the calculators dialog closed with
+    // "Выход с сохранением изменений": the program settings, the reference
+    // impedance and the back sector (which travel with the antenna file, so a
+    // change of them marks the antenna modified) and a new pulse limit, which
+    // resizes the engine and segments the antenna again. Not while a run is active.
+    SettingsStoreResult StoreSettings(const SettingsPage& page);
+
     // ------------------------------------------------------------ antenna view
     AntennaViewState antennaView;
     // The view's projection on a paint box of width x height pixels.
@@ -340,6 +363,11 @@ public:
 
 private:
     bool FixFreeAngle() const;
+    // After a file replaced the description: forget what belonged to the old
+    // antenna, take `name` as the file name, show and segment the new one.
+    void ShowLoadedAntenna(const std::string& name);
+    // The engine's pulse limit.
+    int PulseLimit() const;
     // The wavelength follows the design frequency of the description.
     void FollowDesignFrequency();
     // What a calculation of the document reads and writes.
@@ -351,7 +379,7 @@ private:
     // snapshot and the optimiser of the old one go, `name` is the file name.
     void AdoptLoadedAntenna(const std::string& name);
     // After loading: the sweep forgotten, the flags clear, the window repainted.
-    void ShowLoadedAntenna();
+    void FinishLoading();
     // A pattern or table file chosen in the open dialog; the result folder and
     // the recent list follow the file.
     bool OpenResultFile(const FileRequest& request, bool (MainDocument::*load)(const std::string&));

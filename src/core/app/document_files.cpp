@@ -28,7 +28,7 @@ bool MainDocument::LoadPattern(const std::string& path) {
     if (version != kPatternVersion) SetResultValid(false);
     PrepareWorkingCopy();
     SetResultValid(valid);
-    ShowLoadedAntenna();
+    FinishLoading();
     return true;
 }
 
@@ -101,7 +101,7 @@ bool MainDocument::LoadOptimisationTable(const std::string& path) {
     ShowDescription();
     SetLogOn(true);
     PrepareWorkingCopy();
-    ShowLoadedAntenna();
+    FinishLoading();
     return true;
 }
 

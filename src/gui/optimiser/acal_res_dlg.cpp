@@ -4,6 +4,7 @@
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "optimiser/cacal.h"
+#include "results/pattern_box.h"
 #include "results/pattern_painter.h"
 #include "widgets/controls.h"
 #include "widgets/grid.h"
@@ -25,34 +26,31 @@ namespace {
 
 // The paint box: the selected step's horizontal pattern on the left half, the
 // vertical one on the right, both in black relative to the larger maximum.
-class StepPatternBox : public QWidget {
+class StepPatternBox : public PatternPairBox {
 public:
     StepPatternBox(const StepsBrowser& browser, std::function<int()> selected, QWidget* parent)
-        : QWidget(parent), browser_(browser), selected_(std::move(selected)) {
+        : PatternPairBox(parent), browser_(browser), selected_(std::move(selected)) {
         setObjectName("PBox");
-        setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumHeight(220);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
+    void paintPlots(QPainter& p) override {
         const int row = selected_();
         if (row < 0 || row >= browser_.steps()) return;
         const StepPatterns pat = browser_.Patterns(row);
         const int w = width() - 1, bottom = height() - 1;
-        plotH_.setArea(&p, 0, 0, w / 2 - 2, bottom);
-        plotV_.setArea(&p, w / 2 + 2, 0, w, bottom);
+        plotH.setArea(&p, 0, 0, w / 2 - 2, bottom);
+        plotV.setArea(&p, w / 2 + 2, 0, w, bottom);
         const float reference = std::max(pat.maxHoriz, pat.maxVert);
-        for (CDrawPtn* plot : {static_cast<CDrawPtn*>(&plotH_), static_cast<CDrawPtn*>(&plotV_)}) {
-            plot->setReference(reference);
-            plot->drawGrid(2);
-        }
-        plotH_.drawCurve(pat.horiz, 2, 0x000000, 2);
-        plotV_.drawCurve(pat.vert, 2, 0x000000, 2);
+        plotH.setReference(reference);
+        plotV.setReference(reference);
+        plotH.drawGrid(2);
+        plotV.drawGrid(2);
+        plotH.drawCurve(pat.horiz, 2, 0x000000, 2);
+        plotV.drawCurve(pat.vert, 2, 0x000000, 2);
         const std::string gain = FormatShort2(browser_.Step(row).results[0]);
-        const PolarPlot& v = plotV_.plot();
+        const PolarPlot& v = plotV.plot();
         DrawTextLines(p, v.left + 4, v.cy + QFontMetrics(p.font()).height(),
                       {FormatMessage("%s(dBi) = 0dB", gain.c_str())});
     }
@@ -60,8 +58,6 @@ protected:
 private:
     const StepsBrowser& browser_;
     std::function<int()> selected_;
-    CDrawPtnH plotH_;
-    CDrawPtnV plotV_;
 };
 
 std::vector<int> Widths(const StepsBrowser& b) {
