@@ -59,6 +59,20 @@ TEST_F(OptimisationTableTest, ATableSavedReadsBackAndOpensByItsExtension) {
     doc->DescribeOptimiser(w);
     EXPECT_TRUE(DecideAvailability(*doc, w).enabled(Command::K15));
 
+    // "Открыть табл. оптимизации": a changed antenna is offered for saving first;
+    // Cancel stops there, No goes on to the chooser.
+    d().modified = 1;
+    platform.replies = {Answer::Cancel};
+    view.requests.clear();
+    EXPECT_FALSE(doc->OpenOptimisationTable());
+    EXPECT_TRUE(view.requests.empty());
+    platform.replies = {Answer::No};
+    view.files = {path};
+    ASSERT_TRUE(doc->OpenOptimisationTable());
+    EXPECT_EQ(view.requests.back().title, "Обзор таблиц      ");
+    EXPECT_EQ(view.requests.back().extension, "kvo");
+    EXPECT_EQ(OptimisationTableBytes(d(), doc->ground, doc->comment, *doc->optimiser()), saved);
+
     // A file that is not a table changes nothing.
     const std::string bad = Path("bad.kvo");
     WriteFileAtomic(bad, "KAVRO Opt1.12\x1a");

@@ -99,6 +99,7 @@ std::unique_ptr<OptimiseJob> MainDocument::StartOptimisation() {
     cal.logOn = optimiserLog;
     ClearLog();
     StartResultRow(*result_, ground);
+    result_->antennaName = CutUtf8Chars(description_->name, 128);
     // The trials' currents belong to geometries the view does not draw.
     SetResultValid(false);
     ResetSweep();
