@@ -437,8 +437,10 @@ struct OptimiseJob {
     int outcome = 0;  // what the search returned: 1 it ended by itself
     double seconds = 0;
     std::string failure;  // why a trial failed
-    // Called on the run's thread after something was published.
+    // Called on the run's thread after something was published, once until
+    // the window takes it (a burst of trials is shown at once).
     std::function<void()> published;
+    std::atomic<bool> notified{false};
     // Called on the run's thread after every calculation, with its number.
     std::function<void(int calculation)> trialDone;
     std::mutex mutex;

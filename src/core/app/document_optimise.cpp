@@ -65,7 +65,7 @@ public:
 
 private:
     void Published() {
-        if (job_.published) job_.published();
+        if (!job_.notified.exchange(true) && job_.published) job_.published();
     }
 
     OptimiseJob& job_;
@@ -135,6 +135,8 @@ void MainDocument::RunOptimiseJob(OptimiseJob& job) {
 }
 
 bool MainDocument::TakeOptimiserProgress(OptimiseJob& job) {
+    // What the run publishes from here on is announced again.
+    job.notified = false;
     OptimiseProgress p;
     {
         std::lock_guard lock(job.mutex);
