@@ -273,7 +273,6 @@ void TACalMultDlg::DeleteClick() {
 }
 
 void TACalMultDlg::done(int r) {
-    grid_->CloseEditor();
     cal_.firstBandPriority = Weight->isChecked() ? 1 : 0;
     QDialog::done(r);
 }
