@@ -11,10 +11,16 @@
 #include "optimiser/cacal.h"
 
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace kavro::gui {
+
+namespace {
+// The window shows a run's progress at most this often.
+constexpr int kShowEveryMs = 100;
+}  // namespace
 
 OptimiserCommands::OptimiserCommands(TMainWnd& w, CommandMap& c) : QObject(&w), w_(w) {
     setObjectName("OptimiserCommands");
@@ -35,9 +41,20 @@ OptimiserCommands::OptimiserCommands(TMainWnd& w, CommandMap& c) : QObject(&w), 
     connect(esc_, &QShortcut::activated, &runs, &RunController::RequestStop);
     connect(&runs, &RunController::runStarted, esc_, [this] { esc_->setEnabled(true); });
     connect(&runs, &RunController::runFinished, esc_, [this] { esc_->setEnabled(false); });
-    connect(&runs, &RunController::progress, this, [this] {
-        if (job_) w_.doc().TakeOptimiserProgress(*job_);
-    });
+    showLater_ = new QTimer(this);
+    showLater_->setSingleShot(true);
+    connect(showLater_, &QTimer::timeout, this, &OptimiserCommands::ShowProgress);
+    connect(&runs, &RunController::progress, this, &OptimiserCommands::ShowProgress);
+}
+
+void OptimiserCommands::ShowProgress() {
+    if (!job_) return;
+    if (shown_.isValid() && shown_.elapsed() < kShowEveryMs) {
+        if (!showLater_->isActive()) showLater_->start(kShowEveryMs - static_cast<int>(shown_.elapsed()));
+        return;
+    }
+    shown_.start();
+    if (w_.doc().TakeOptimiserProgress(*job_)) emit progressShown();
 }
 
 OptimiserCommands::~OptimiserCommands() = default;
@@ -61,11 +78,13 @@ void OptimiserCommands::ACalBtnClick() {
     if (!job_) return;
     job_->published = [&runs] { runs.ReportProgress(0, 0); };
     job_->trialDone = trialObserver;
+    shown_.invalidate();
     OptimiseJob* job = job_.get();
     runs.Start([job] { MainDocument::RunOptimiseJob(*job); }, [this] { Finish(); });
 }
 
 void OptimiserCommands::Finish() {
+    showLater_->stop();
     w_.doc().FinishOptimisation(std::move(job_));
     w_.IdleUpdate();
     emit optimisationFinished();

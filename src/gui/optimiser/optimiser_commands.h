@@ -5,6 +5,7 @@
 // run goes to the run controller's worker; what it publishes is shown as the
 // trials finish, and the best point comes back when it ends.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 class QShortcut;
+class QTimer;
 
 namespace kavro {
 struct OptimiseJob;
@@ -39,15 +41,22 @@ public:
     std::function<void(int calculation)> trialObserver;
 
 signals:
+    // The window took what the run published and shows it.
+    void progressShown();
     // The best point is back in the document and the window shows it.
     void optimisationFinished();
 
 private:
+    // Shows what the run published, at most ten times a second:
+    // fast trials are shown in bursts instead of slowing the run down.
+    void ShowProgress();
     void Finish();
 
     TMainWnd& w_;
     std::unique_ptr<OptimiseJob> job_;
     QShortcut* esc_ = nullptr;
+    QElapsedTimer shown_;
+    QTimer* showLater_ = nullptr;
 };
 
 // Headless pictures of the optimiser's dialogs (kavro --screenshot ...): the

@@ -122,7 +122,7 @@ TEST_F(OptimiserWindowTest, TheRunGoesOnTheWorkerWhileTheWindowShowsItAndMatches
         if (QThread::currentThread() == windowThread) onWorker = false;
     };
     int progress = 0, statusShown = 0;
-    QObject::connect(&runs, &RunController::progress, [&] {
+    QObject::connect(&commands, &OptimiserCommands::progressShown, [&] {
         ++progress;
         if (w->doc().optimiserStatus().size() == 2) ++statusShown;
     });
