@@ -9,6 +9,7 @@
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
+#include "optimiser/cacal.h"
 #include "results/cres.h"
 
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
@@ -65,6 +66,8 @@ void MainDocument::ResetAll() {
     workingCopy.UseDescription(*description_);
     comment.clear();
     preOptSnapshot.clear();
+    // The optimiser's tables and history belong to the antenna they were made on.
+    optimiser_.reset();
     ResetSweep();
 }
 
@@ -323,14 +326,24 @@ bool MainDocument::LoadAntenna(const std::string& path) {
 }
 
 void MainDocument::ShowLoadedAntenna(const std::string& name) {
-    workingCopy.UseDescription(*description_);
-    preOptSnapshot.clear();
-    ResetViewCentre();
-    fileName = name;
+    AdoptLoadedAntenna(name);
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);
     ShowDescription();
     PrepareWorkingCopy();
+    FinishLoading();
+}
+
+void MainDocument::AdoptLoadedAntenna(const std::string& name) {
+    workingCopy.UseDescription(*description_);
+    preOptSnapshot.clear();
+    // The optimiser's tables and history belong to the antenna they were made on.
+    optimiser_.reset();
+    ResetViewCentre();
+    fileName = name;
+}
+
+void MainDocument::FinishLoading() {
     ResetSweep();
     description_->geometryDirty = 0;
     description_->modified = 0;
@@ -378,12 +391,16 @@ bool MainDocument::OpenByExtension(const std::string& path) {
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }
+        case FileKind::OptimisationTable: {
+            bool ok = LoadOptimisationTable(path);
+            if (!settings_->onlyKVA) NoteRecent(path, ok);
+            return ok;
+        }
         case FileKind::NecDeck: {
             bool ok = LoadNecDeck(path);
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }
-        case FileKind::OptimisationTable:  // arrives with the optimiser
         case FileKind::Other: return false;
     }
     return false;

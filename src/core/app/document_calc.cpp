@@ -10,6 +10,7 @@
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
+#include "optimiser/cacal.h"
 #include "results/cres.h"
 
 namespace kavro {

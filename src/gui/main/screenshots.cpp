@@ -8,6 +8,7 @@
 #include "editing/wire_cad_dlg.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
+#include "optimiser/optimiser_commands.h"
 #include "results/compare_dlg.h"
 
 #include <QApplication>
@@ -116,6 +117,11 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
         {"wire-editor", "wire-editor", WireEditor},
         {"element-editor", "element-editor", ElementEditor},
+        {"optimiser", "optimiser", RenderOptimiserSetup},
+        {"optimiser-steps", "optimiser-steps", RenderOptimiserSteps},
+        {"optimiser-goal", "optimiser-goal", RenderOptimiserGoal},
+        {"optimiser-bands", "optimiser-bands", RenderOptimiserBands},
+        {"optimiser-axes", "optimiser-axes", RenderOptimiserAxes},
     };
     return targets;
 }
