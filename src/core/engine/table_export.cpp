@@ -15,13 +15,6 @@ namespace kavro {
 
 namespace {
 
-// The target can be written: checked before any computation.
-bool CanCreate(const std::string& path) {
-    if (path.empty() || IsDirectory(path)) return false;
-    const std::string folder = FolderOf(path);
-    return IsWritableDirectory(folder.empty() ? "." : folder);
-}
-
 bool Write(const std::string& path, const std::string& text, Platform& platform) {
     if (WriteFileAtomic(path, Utf8ToCp1251(text)) != SaveError::None) {
         platform.ShowError("'%s' Не могу создать!", path.c_str());
@@ -67,7 +60,7 @@ std::string CurrentsTableText(const std::vector<CurrentRecord>& records) {
 }
 
 bool ExportCurrentsTable(Engine& engine, const std::string& path, Platform& platform) {
-    if (!CanCreate(path)) return Refuse(path, platform);
+    if (!CanCreateFile(path)) return Refuse(path, platform);
     CalcLog quiet;  // exports write nothing to the calculation log
     std::vector<CurrentRecord> records;
     if (!engine.currentsOnly(quiet, records)) return CalculationFailed(engine, platform);
@@ -76,7 +69,7 @@ bool ExportCurrentsTable(Engine& engine, const std::string& path, Platform& plat
 
 bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Platform& platform) {
     const std::string& path = settings.fileName;
-    if (!CanCreate(path)) return Refuse(path, platform);
+    if (!CanCreateFile(path)) return Refuse(path, platform);
     CalcLog quiet;
     std::string text = settings.kind == 1 ? kNearHeaderH : kNearHeaderE;
     if (!engine.nearField(quiet, settings, text)) return CalculationFailed(engine, platform);
@@ -85,7 +78,7 @@ bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Pla
 
 bool ExportFarFieldTable(Engine& engine, const FarTableSettings& settings, Platform& platform) {
     const std::string& path = settings.fileName;
-    if (!CanCreate(path)) return Refuse(path, platform);
+    if (!CanCreateFile(path)) return Refuse(path, platform);
     CalcLog quiet;
     std::string text = kFarHeader;
     if (!engine.farFieldTable(quiet, settings, text)) return CalculationFailed(engine, platform);
