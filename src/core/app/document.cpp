@@ -9,6 +9,7 @@
 #include "model/platform.h"
 #include "model/settings_file.h"
 #include "results/cres.h"
+#include "sweep/sweep_table.h"
 
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
 // both define the pulse-limit constants. The engine side lives in document_calc.cpp.
@@ -64,9 +65,9 @@ void MainDocument::ResetAll() {
     ResetSweep();
 }
 
-// The sweep table of the result arrives with the frequency sweep; until then
-// there is nothing to forget.
-void MainDocument::ResetSweep() {}
+void MainDocument::ResetSweep() { ForgetSweep(result_->sweep); }
+
+void MainDocument::InitSweep() { kavro::InitSweep(*result_); }
 
 // ------------------------------------------------------------------ fields
 

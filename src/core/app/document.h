@@ -10,7 +10,9 @@
 #include "model/antenna.h"
 #include "model/context.h"
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +103,14 @@ public:
 
     std::string comment;
     std::string fileName;
+    // The matching mode of the graphs and the frequency table (0 off, 1 SWR,
+    // 2 Z and SWR) and the graphs' SWR limit text, kept while the program runs.
+    int matchMode = 0;
+    std::string swrLimitText = "Бс";
+    // Colours (0x00BBGGRR) of the comparison entries and of the graphs' points;
+    // those windows may change them for the rest of the run.
+    std::array<uint32_t, 10> compareColours{0x000000, 0x000080, 0x008000, 0x008080, 0x800000,
+                                            0x800080, 0x808000, 0x0000FF, 0x00FF00, 0xFF0000};
     std::string preOptSnapshot;
     std::string tempSnapshot;
 
@@ -158,7 +168,12 @@ public:
     // DoFreq, CalcSel, AntHeight, WireSel: the calculation conditions changed;
     // the ground kind is taken at once.
     void CalcConditionChanged(const MainFields& fields);
+    // Forgets the sweep of the current result after anything that makes it
+    // stale (the graphs go off until the next calculation).
     void ResetSweep();
+    // Starts the sweep of the current result around its frequency: after every
+    // "Пуск" calculation and at the end of every optimisation run.
+    void InitSweep();
 
     // ------------------------------------------------------------ steps
     // Builds and segments the working copy; a success clears resultValid.

@@ -71,6 +71,9 @@ void MainDocument::FinishCalculation(std::unique_ptr<CalcJob> job) {
     for (const std::string& line : job->log->lines) log.lines.push_back(line);
     AppendRunTime(log, lastRunSeconds_);
     result_->antennaName = CutUtf8Chars(description_->name, 128);
+    // A finished calculation starts the graphs' sweep around its frequency; a
+    // failed or stopped one leaves the sweep forgotten.
+    if (job->outcome.ok()) InitSweep();
     view_.WaitCursor(false);
     view_.ResultsChanged();
     view_.Refresh();

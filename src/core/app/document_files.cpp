@@ -26,7 +26,7 @@ bool MainDocument::LoadPattern(const std::string& path) {
     if (version != kPatternVersion) SetResultValid(false);
     PrepareWorkingCopy();
     SetResultValid(valid);
-    ResetSweep();
+    // The stored sweep table belongs to the stored result and stays with it.
     description_->geometryDirty = 0;
     description_->modified = 0;
     view_.ResultsChanged();

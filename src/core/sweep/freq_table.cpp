@@ -83,8 +83,7 @@ void StoreTablePoint(SweepTable& t, const ExtraPoint& values, const GridPoint& g
     if (t.match.state != kPointComputed && t.match.frequency == f) t.match = values;
 }
 
-TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointRunner& runner,
-                            const std::function<void(int, int)>& progress) {
+TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointSource& points) {
     TableOutcome out;
     // A point that ends the table says why; a stop says nothing.
     auto ended = [&out](const PointResult& r) {
@@ -99,7 +98,7 @@ TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointRun
         if (std::optional<PointRef> ref = FindPoint(t, *fm)) {
             out.matchPoint = PointAt(t, *ref);
         } else {
-            const PointResult r = runner.Run({*fm}).front();
+            const PointResult r = points.Calculate({*fm}).front();
             if (!r.ok()) {
                 ended(r);
                 return out;
@@ -129,7 +128,7 @@ TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointRun
             missing.push_back(f);
         }
     }
-    const std::vector<PointResult> calculated = runner.Run(missing, progress);
+    const std::vector<PointResult> calculated = points.Calculate(missing);
     size_t next = 0;
     for (size_t k = 0; k < n; ++k) {
         if (known[k]) {

@@ -14,7 +14,7 @@
 
 namespace kavro {
 
-class PointRunner;
+class PointSource;
 class Platform;
 
 // More points than this are refused (a typing slip must not start a run of hours).
@@ -74,8 +74,7 @@ struct TableOutcome {
 
 // Takes each point from the sweep table or calculates it (all missing points
 // at once, in parallel); a point that cannot be calculated ends the table.
-TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointRunner& runner,
-                            const std::function<void(int, int)>& progress = {});
+TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointSource& points);
 
 // The CSV text (CR LF lines): the header with the SWR column's reference
 // ("%sMHz" with f_m, or "%sOm" with R0 + jX0), then one row per point.

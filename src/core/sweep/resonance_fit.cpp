@@ -1,6 +1,7 @@
 #include "sweep/resonance_fit.h"
 
 #include "model/antenna.h"
+#include "model/numeric.h"
 
 #include <cmath>
 #include <numbers>
@@ -97,6 +98,13 @@ SwrBand SwrBandwidth(const std::vector<SwrSample>& s, int m, double threshold) {
     }
     band.widthKHz = std::fabs(band.upper - band.lower) * 1000;
     return band;
+}
+
+std::vector<std::string> BandwidthLines(const std::vector<SwrSample>& s) {
+    const int m = SwrMinimum(s);
+    if (m < 1 || m > 3 || m >= static_cast<int>(s.size()) - 1 || !(s[m].swr < 1.5)) return {};
+    return {"BW" + FormatOneDecimal(SwrBandwidth(s, m, 1.5).widthKHz) + " KHz(SWR<1.5)",
+            "BW" + FormatOneDecimal(SwrBandwidth(s, m, 2.0).widthKHz) + " KHz(SWR<2.0)"};
 }
 
 }  // namespace kavro

@@ -4,6 +4,7 @@
 // and the SWR bandwidth read off a row of points.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kavro {
@@ -64,5 +65,10 @@ struct SwrBand {
 // the threshold when the SWR rises there, else that sample's frequency;
 // upwards likewise.
 SwrBand SwrBandwidth(const std::vector<SwrSample>& samples, int m, double threshold);
+
+// The SWR graph's lines "BW%.1lf KHz(SWR<1.5)" and "BW%.1lf KHz(SWR<2.0)" for
+// its five main points: only when their SWR minimum lies at point 1, 2 or 3
+// and is below 1.5.
+std::vector<std::string> BandwidthLines(const std::vector<SwrSample>& mainPoints);
 
 }  // namespace kavro

@@ -45,7 +45,7 @@ void PointRunner::Compute(Worker& w, double mhz, PointResult& out) {
     request.log = false;
     request.fixFreeAngle = setup_.fixFreeAngle;
     request.belowGround = setup_.belowGround;
-    const CalculationOutcome o = Calculate(parts, request, platform);
+    const CalculationOutcome o = kavro::Calculate(parts, request, platform);
     out.status = o.status;
     out.reason = o.reason;
     out.belowGround = o.belowGround;

@@ -49,7 +49,18 @@ struct PointResult {
     ExtraPoint values() const;
 };
 
-class PointRunner {
+// What calculates the points of a sweep: the point runner in the program,
+// scripted values in tests.
+class PointSource {
+public:
+    virtual ~PointSource() = default;
+    // Results in the order of `mhz`.
+    virtual std::vector<PointResult> Calculate(const std::vector<double>& mhz) = 0;
+    // A stop was requested: no further batch should start.
+    virtual bool StopRequested() const = 0;
+};
+
+class PointRunner : public PointSource {
 public:
     PointRunner(const AntennaDescription& description, const SweepSetup& setup);
     ~PointRunner();
@@ -61,7 +72,10 @@ public:
     // call at a time, from the threads doing the work.
     std::vector<PointResult> Run(const std::vector<double>& mhz,
                                  const std::function<void(int done, int total)>& progress = {});
-    bool StopRequested() const;
+    // Run with the progress callback of SetProgress.
+    std::vector<PointResult> Calculate(const std::vector<double>& mhz) override { return Run(mhz, progress_); }
+    bool StopRequested() const override;
+    void SetProgress(std::function<void(int done, int total)> progress) { progress_ = std::move(progress); }
     const SweepSetup& setup() const { return setup_; }
 
 private:
@@ -72,6 +86,7 @@ private:
     SweepSetup setup_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unique_ptr<WorkerPool> pool_;
+    std::function<void(int, int)> progress_;
 };
 
 // The distinct messages of a batch, in the order they first appeared.

@@ -192,6 +192,9 @@ void InitSweep(CRes& result) {
 
 void ForgetSweep(SweepTable& t) {
     t.count = 0;
+    // The main records keep their grid and values, but none counts as computed
+    // any more: a later count of computed points must not bring them back.
+    for (GridPoint& g : t.main) g.point.state = kPointNone;
     t.extrasComputed = 0;
     for (auto& interval : t.extra)
         for (ExtraPoint& p : interval) p.state = kPointNone;

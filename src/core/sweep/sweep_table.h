@@ -101,8 +101,8 @@ void InitSweep(CRes& result);
 void StoreGridPoint(SweepTable& t, const GridPoint& point, int i);
 // The computed main points, counted.
 int ComputedMainPoints(const SweepTable& t);
-// Forgets the points of a stale sweep: no computed main point counted, the
-// additional and matching points not computed; the main records stay.
+// Forgets the points of a stale sweep: no main, additional or matching point
+// computed any more; the main records keep their frequencies and values.
 void ForgetSweep(SweepTable& t);
 
 // Where FindPoint found a frequency.

@@ -11,6 +11,7 @@
 #include "main/view_page.h"
 #include "model/file_io.h"
 #include "model/settings_file.h"
+#include "results/cres.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,6 +186,7 @@ void TMainWnd::IdleUpdate() {
     w.wireRow = geometry_->wireTable().currentRow();
     w.browserKnown = !options_.webPage.empty();
     w.calculatorFailed = calculatorFailed_;
+    w.sweepMainPoints = doc_->result().sweep.count;
     w.handled = commands_.handled();
     const Availability a = DecideAvailability(*doc_, w);
 
