@@ -19,6 +19,7 @@ struct SeriesRlc : PointSource {
     int calls = 0;
     std::vector<double> asked;
     bool stop = false;
+    double failAbove = 1e9;  // points above this frequency fail their segmentation
 
     double X(double mhz) const {
         const double w = 2 * std::numbers::pi * mhz * 1e6;
@@ -48,6 +49,10 @@ struct SeriesRlc : PointSource {
             asked.push_back(f);
             out.push_back(Point(f));
             if (stop) out.back().started = false;
+            if (f > failAbove) {
+                out.back().status = CalculationStatus::SegmentationFailed;
+                out.back().messages = {"too many pulses"};
+            }
         }
         return out;
     }

@@ -128,7 +128,7 @@ TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointSou
             missing.push_back(f);
         }
     }
-    const std::vector<PointResult> calculated = points.Calculate(missing);
+    const std::vector<PointResult> calculated = missing.empty() ? std::vector<PointResult>{} : points.Calculate(missing);
     size_t next = 0;
     for (size_t k = 0; k < n; ++k) {
         if (known[k]) {

@@ -218,7 +218,7 @@ void SweepGraphs::MeasureExtras(PointSource& points) {
             mhz.push_back(p.frequency);
         }
     }
-    const std::vector<PointResult> results = points.Calculate(mhz);
+    const std::vector<PointResult> results = mhz.empty() ? std::vector<PointResult>{} : points.Calculate(mhz);
     Note(results);
     for (size_t i = 0; i < results.size(); ++i) {
         if (!results[i].ok()) continue;
