@@ -23,6 +23,7 @@ extern const Command kCalcCommand;
 extern const Command kExportCommand;
 extern const Command kPatternCommand;
 extern const Command kOptimiseCommand;
+extern const Command kSweepCommand;
 
 // The summary of an antenna that `info` prints.
 void PrintInfo(const std::string& path, const AntennaDescription& d, const GroundSettings& g,

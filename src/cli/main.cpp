@@ -15,6 +15,7 @@ const std::vector<const Command*>& Commands() {
     static const std::vector<const Command*> commands = {
         &kavro::cli::kInfoCommand,   &kavro::cli::kConvertCommand, &kavro::cli::kCalcCommand,
         &kavro::cli::kExportCommand, &kavro::cli::kPatternCommand, &kavro::cli::kOptimiseCommand,
+        &kavro::cli::kSweepCommand,
     };
     return commands;
 }

@@ -139,7 +139,7 @@ TEST(SweepGraphs, ResonanceSearchMovesTheCentreToTheResonance) {
     SeriesRlc antenna;
     antenna.ResonateAt(14.2);
     SweepGraphs g = Opened(antenna, 14.05);
-    g.ResonanceSearch(antenna);
+    EXPECT_TRUE(g.ResonanceSearch(antenna));
     EXPECT_EQ(g.table().centre, 14.2);
     EXPECT_EQ(g.centreText, "14.2");
     EXPECT_EQ(g.bandText, "400");

@@ -245,12 +245,14 @@ void SweepGraphs::TryTwoPoints(PointSource& points) {
     Refresh();
 }
 
-void SweepGraphs::ResonanceSearch(PointSource& points) {
+bool SweepGraphs::ResonanceSearch(PointSource& points) {
+    bool found = false;
     for (int round = 0; round < kResonanceRounds && !points.StopRequested(); ++round) {
         if (HasModel()) {
             const double centre = table_.centre;
-            if (std::fabs(fit_->fitF0 - centre) < centre * 0.001 || std::fabs(work_.main[kSweepMiddle].point.X) < 0.1)
-                break;
+            found = std::fabs(fit_->fitF0 - centre) < centre * 0.001 ||
+                    std::fabs(work_.main[kSweepMiddle].point.X) < 0.1;
+            if (found) break;
             double f0 = std::min(fit_->fitF0, 2 * centre);
             if (f0 < 0.5) f0 = 5 * openCalcFrequency_;
             table_.centre = RoundToKHz(f0);
@@ -260,6 +262,7 @@ void SweepGraphs::ResonanceSearch(PointSource& points) {
     }
     centreText = FormatTrimmed(table_.centre);
     Refresh();
+    return found;
 }
 
 double SweepGraphs::MatchFrequency() const {

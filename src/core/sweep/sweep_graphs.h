@@ -89,8 +89,9 @@ public:
     // neighbour when its reactance is 0 or more, else the upper one.
     void TryTwoPoints(PointSource& points);
     // "Поиск резонанса" (after the user agreed): up to 20 rounds of moving the
-    // centre to the model's resonance and "По 2 точкам".
-    void ResonanceSearch(PointSource& points);
+    // centre to the model's resonance and "По 2 точкам". True when it ended
+    // at the resonance (not after its rounds or a stop).
+    bool ResonanceSearch(PointSource& points);
     // The matching point waits for a calculation at f_m.
     bool MatchPointPending() const;
     void CalculateMatchPoint(PointSource& points);

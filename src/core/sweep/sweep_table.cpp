@@ -176,18 +176,20 @@ void StoreGridPoint(SweepTable& t, const GridPoint& point, int i) {
     t.count = ComputedMainPoints(t);
 }
 
-void InitSweep(CRes& result) {
+void InitSweep(CRes& result) { result.sweep = SweepAround(NewestRow(result).frequency, GridPointOf(result)); }
+
+SweepTable SweepAround(double mhz, const GridPoint& point) {
     SweepTable t;
-    t.centre = RoundToKHz(NewestRow(result).frequency);
+    t.centre = RoundToKHz(mhz);
     t.step = StepOf(0.005 * t.centre);
     t.band = 4 * t.step;
     for (int i = 0; i < kSweepMainPoints; ++i) t.main[i].point.frequency = GridFrequency(t.centre, t.step, i);
     t.latest = kSweepMiddle;
-    StoreGridPoint(t, GridPointOf(result), kSweepMiddle);
+    StoreGridPoint(t, point, kSweepMiddle);
     LayExtraPoints(t, 1);
     t.matchAtCentre = 1;
     t.match.frequency = t.centre;
-    result.sweep = t;
+    return t;
 }
 
 void ForgetSweep(SweepTable& t) {

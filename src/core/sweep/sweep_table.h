@@ -97,6 +97,8 @@ ExtraPoint ExtraPointOf(const CRes& result, double frequency);
 // frequency, main point 2 computed from the result, one additional point per
 // interval, the matching frequency at the centre and no matching point.
 void InitSweep(CRes& result);
+// The same table around a point calculated at `mhz`.
+SweepTable SweepAround(double mhz, const GridPoint& point);
 // Main point i from a computed result (the count follows).
 void StoreGridPoint(SweepTable& t, const GridPoint& point, int i);
 // The computed main points, counted.
