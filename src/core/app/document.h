@@ -26,6 +26,7 @@ class CRes;
 class Platform;
 struct ProgramSettings;
 struct AntennaPicture;
+struct SweepSetup;
 enum class FocusTable;
 
 // The texts of the main window's edit fields.
@@ -243,6 +244,10 @@ public:
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
+    // How the points of a sweep of this antenna are calculated: its ground,
+    // the engine's pulse limit and threads, the settings' free-space rule, and
+    // the stop request (sweep/sweep_points.h).
+    SweepSetup SweepPointSetup() const;
 
     // ------------------------------------------------------------ antenna view
     AntennaViewState antennaView;

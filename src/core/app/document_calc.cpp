@@ -11,6 +11,7 @@
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "results/cres.h"
+#include "sweep/sweep_points.h"
 
 namespace kavro {
 
@@ -99,6 +100,16 @@ bool MainDocument::PrepareForCalculation(bool fast) {
     view_.Refresh();
     platform_.ProcessEvents();
     return true;
+}
+
+SweepSetup MainDocument::SweepPointSetup() const {
+    SweepSetup s;
+    s.ground = ground;
+    s.pulseLimit = engine_->maxPulses();
+    s.threads = engine_->threads();
+    s.fixFreeAngle = FixFreeAngle();
+    s.stop = &stopRequest;
+    return s;
 }
 
 std::string MainDocument::HorizontalElevationText() const {

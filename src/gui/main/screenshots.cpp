@@ -3,6 +3,10 @@
 #include "app/command_line.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
+#include "main/run_controller.h"
+#include "results/cres.h"
+#include "sweep/bw_disp_dlg.h"
+#include "sweep/freq_set_dlg.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -25,6 +29,33 @@ QImage ViewPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, 
 QImage CalcPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "calc"); }
 QImage PatternsPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "patterns"); }
 
+// The graphs after "Вся сетка", on the page named after ":" (the SWR page by default).
+QImage Graphs(TMainWnd& w, const std::string& part, std::string& error) {
+    const char* const pages[] = {"z", "swr", "gain", "patterns", "settings"};
+    int page = -1;
+    for (int i = 0; i < 5; ++i)
+        if (part == pages[i] || (part.empty() && i == 1)) page = i;
+    if (page < 0) {
+        error = "graphs:PAGE is one of z, swr, gain, patterns, settings";
+        return {};
+    }
+    if (w.doc().result().sweep.count < 1) {
+        error = "no sweep to show: open a pattern file or calculate (--calc)";
+        return {};
+    }
+    TBwDispDlg dlg(&w, w.doc(), w.runs(), [&w] { w.ResultsChanged(); });
+    dlg.show();
+    dlg.MeasBtnClick();
+    w.runs().Wait();
+    dlg.pages()->setCurrentIndex(page);
+    return GrabWindow(dlg);
+}
+
+QImage FreqTable(TMainWnd& w, const std::string&, std::string&) {
+    TFreqSetDlg dlg(&w, TableOpening(w.doc().result().sweep, w.doc().matchMode), w.doc().wavelength());
+    return GrabWindow(dlg);
+}
+
 }  // namespace
 
 const std::vector<ScreenshotTarget>& ScreenshotTargets() {
@@ -33,6 +64,8 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"view", "view", ViewPage},
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
+        {"graphs", "graphs[:z|swr|gain|patterns|settings]", Graphs},
+        {"freq-table", "freq-table", FreqTable},
     };
     return targets;
 }
