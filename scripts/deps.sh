@@ -4,8 +4,9 @@
 set -euo pipefail
 
 # qt6-base-dev: the desktop program and its tests (Widgets, PrintSupport, Test);
-# fonts-dejavu-core: texts for the offscreen GUI tests and screenshots.
-PACKAGES=(cmake g++ make libgtest-dev libgmock-dev pkg-config qt6-base-dev fonts-dejavu-core)
+# fonts-dejavu-core: texts for the offscreen GUI tests and screenshots;
+# poppler-utils: the printing tests read the text and pictures of the PDF pages they print.
+PACKAGES=(cmake g++ make libgtest-dev libgmock-dev pkg-config qt6-base-dev fonts-dejavu-core poppler-utils)
 # Extra packages for optional parts: set by the caller (e.g. KAVRO_EXTRA_PACKAGES="clang").
 if [ -n "${KAVRO_EXTRA_PACKAGES:-}" ]; then
     read -r -a extra <<<"$KAVRO_EXTRA_PACKAGES"

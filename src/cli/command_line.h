@@ -71,6 +71,9 @@ public:
     std::string Value(std::string_view name) const;
     // Every value of a repeatable option, in order.
     std::vector<std::string> Values(std::string_view name) const;
+    // Every option given (name, value), in the order given: for commands whose
+    // options are steps applied one after the other.
+    const std::vector<std::pair<std::string, std::string>>& Given() const { return given_; }
 
     // "kavro-cli COMMAND: MESSAGE" and the usage on stderr; returns 2.
     int UsageError(const std::string& message) const;

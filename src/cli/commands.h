@@ -23,6 +23,8 @@ extern const Command kCalcCommand;
 extern const Command kExportCommand;
 extern const Command kPatternCommand;
 extern const Command kOptimiseCommand;
+extern const Command kRfCommand;
+extern const Command kEditCommand;
 extern const Command kSweepCommand;
 
 // The summary of an antenna that `info` prints.

@@ -15,6 +15,8 @@ const std::vector<const Command*>& Commands() {
     static const std::vector<const Command*> commands = {
         &kavro::cli::kInfoCommand,   &kavro::cli::kConvertCommand, &kavro::cli::kCalcCommand,
         &kavro::cli::kExportCommand, &kavro::cli::kPatternCommand, &kavro::cli::kOptimiseCommand,
+        &kavro::cli::kRfCommand,
+        &kavro::cli::kEditCommand,
         &kavro::cli::kSweepCommand,
     };
     return commands;

@@ -5,6 +5,7 @@
 #include "main/main_wnd.h"
 #include "main/screenshots.h"
 #include "main/qt_platform.h"
+#include "printing/print_pdf_job.h"
 #include "model/ini_file.h"
 #include "model/file_io.h"
 #include "model/platform.h"
@@ -61,12 +62,9 @@ int main(int argc, char** argv) {
         std::fputs(kavro::gui::ProgramUsage().c_str(), cmd.error.empty() ? stdout : stderr);
         return cmd.error.empty() ? 0 : 2;
     }
-    if (!cmd.printPdf.empty()) {
-        std::fprintf(stderr, "kavro: --print-pdf is not available yet\n");
-        return 2;
-    }
-    // A picture needs no screen: without a display the offscreen platform draws it.
-    if (cmd.screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+    const bool headless = cmd.screenshot || !cmd.printPdf.empty();
+    // A picture or a PDF needs no screen: without a display the offscreen platform draws it.
+    if (headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -84,13 +82,13 @@ int main(int argc, char** argv) {
     options.webPage = WebPage(settingsPath);
     if (QScreen* screen = QApplication::primaryScreen()) options.screenWidth = screen->size().width();
 
-    if (cmd.screenshot) {
-        // A picture changes no settings and asks nothing: questions get "No".
+    if (headless) {
+        // A picture or a PDF changes no settings and asks nothing: questions get "No".
         kavro::ConsolePlatform platform(kavro::Answer::No);
         options.settingsPath.clear();
         kavro::gui::TMainWnd w(platform, options);
         w.SetStartFiles(cmd.files);
-        return kavro::gui::RunScreenshot(w, cmd);
+        return cmd.screenshot ? kavro::gui::RunScreenshot(w, cmd) : kavro::gui::RunPrintPdf(w, cmd);
     }
 
     kavro::gui::QtPlatform platform;

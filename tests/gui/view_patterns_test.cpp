@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "window_fixture.h"
@@ -249,7 +250,8 @@ TEST_F(ViewPageTest, MenuPlacesAndRemovesTheWireSource) {
     EXPECT_TRUE(w->action("K40")->isEnabled());
     EXPECT_TRUE(w->action("K42")->isChecked());  // C
     EXPECT_FALSE(w->action("K44")->isChecked());
-    for (const char* later : {"KS5", "KM2", "KT3", "KC3", "K48"}) EXPECT_FALSE(w->action(later)->isEnabled()) << later;
+    for (const char* wire : {"KS5", "KM2", "KT3", "KC3"}) EXPECT_TRUE(w->action(wire)->isEnabled()) << wire;
+    EXPECT_FALSE(w->action("K48")->isEnabled());  // wire 2 is not a combined wire
 
     w->action("K44")->trigger();  // move it to the end of the wire
     ASSERT_EQ(d().sourceCount, 1);
@@ -326,7 +328,7 @@ TEST_F(ViewPageTest, ControlsDriveTheView) {
     EXPECT_FALSE(currents->isEnabled());
 }
 
-TEST_F(ViewPageTest, ViewShowsCurrentsAfterStartAndDoubleClickWaitsForTheEditor) {
+TEST_F(ViewPageTest, ViewShowsCurrentsAfterStartAndDoubleClickOpensTheWireEditor) {
     ASSERT_TRUE(doc().LoadAntenna(Example("yagi3_14150.kva")));
     ShowView();
     w->findChild<QPushButton*>("AllViewBtn")->click();
@@ -346,8 +348,16 @@ TEST_F(ViewPageTest, ViewShowsCurrentsAfterStartAndDoubleClickWaitsForTheEditor)
     EXPECT_GT(blueInk(), 50);  // horizontal wires carry blue current curves
 
     Grid2()->setCurrent(2, 1);
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* dlg = QApplication::activeModalWidget()) {
+            opened = dlg->windowTitle();
+            dlg->close();
+        }
+    });
     QTest::mouseDClick(Box(), Qt::LeftButton, {}, Pixel(Middle(d().wires[1])));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the single-wire editor is not there yet
+    EXPECT_EQ(opened, QStringLiteral("Описание  провода  - Wire No.2"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ViewPageTest, CombinedWireJointsAreMarkedInBlue) {

@@ -4,7 +4,7 @@
 #include "app/app_fixture.h"
 #include "app/availability.h"
 #include "results/cres.h"
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 namespace kavro::test {
 namespace {

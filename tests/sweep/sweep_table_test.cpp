@@ -1,7 +1,7 @@
 // The sweep table: its stored layout, InitSweep, finding points by exact
 // frequency, forgetting a stale sweep, and a table read from a pattern file.
 
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include "model/antenna.h"
 #include "model/binary_io.h"

@@ -9,7 +9,7 @@
 #include "model/platform.h"
 #include "model/settings_file.h"
 #include "results/cres.h"
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
 // both define the pulse-limit constants. The engine side lives in document_calc.cpp.

@@ -9,10 +9,9 @@
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "model/context.h"
+#include "results/comparison.h"
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +25,8 @@ class CRes;
 class Platform;
 struct ProgramSettings;
 struct AntennaPicture;
+struct SettingsPage;
+struct SettingsStoreResult;
 struct SweepSetup;
 enum class FocusTable;
 
@@ -104,14 +105,12 @@ public:
 
     std::string comment;
     std::string fileName;
+    // Colours of the compared results and of the graphs' curves; kept until the program ends.
+    CompareColours compareColours = kDefaultCompareColours;
     // The matching mode of the graphs and the frequency table (0 off, 1 SWR,
     // 2 Z and SWR) and the graphs' SWR limit text, kept while the program runs.
     int matchMode = 0;
     std::string swrLimitText = "Бс";
-    // Colours (0x00BBGGRR) of the comparison entries and of the graphs' points;
-    // those windows may change them for the rest of the run.
-    std::array<uint32_t, 10> compareColours{0x000000, 0x000080, 0x008000, 0x008080, 0x800000,
-                                            0x800080, 0x808000, 0x0000FF, 0x00FF00, 0xFF0000};
     std::string preOptSnapshot;
     std::string tempSnapshot;
 
@@ -248,6 +247,14 @@ public:
     // the engine's pulse limit and threads, the settings' free-space rule, and
     // the stop request (sweep/sweep_points.h).
     SweepSetup SweepPointSetup() const;
+
+    // ------------------------------------------------------------ settings ("Сервис и Установки")
+    // Takes over the settings page the calculators dialog closed with
+    // "Выход с сохранением изменений": the program settings, the reference
+    // impedance and the back sector (which travel with the antenna file, so a
+    // change of them marks the antenna modified) and a new pulse limit, which
+    // resizes the engine and segments the antenna again. Not while a run is active.
+    SettingsStoreResult StoreSettings(const SettingsPage& page);
 
     // ------------------------------------------------------------ antenna view
     AntennaViewState antennaView;

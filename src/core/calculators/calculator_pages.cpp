@@ -1,8 +1,11 @@
 #include "calculators/calculator_pages.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "calculators/entry_rules.h"
+#include "model/numeric.h"
 #include "results/cres.h"
 
 namespace kavro {
@@ -101,6 +104,22 @@ void ShowCalculatorPage(CalculatorPages& p, CalculatorPage page) {
     case CalculatorPage::Settings:
         break;
     }
+}
+
+std::string CalculatorFieldText(double v) {
+    if (IsEmpty(v)) return std::string();
+    if (std::isfinite(v) && std::fabs(v) >= 1e10) {
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6);
+        if (ec == std::errc()) return std::string(buf, end);
+    }
+    return FormatNumber(v);
+}
+
+std::optional<double> CalculatorEntryValue(std::string_view text, double wavelength) {
+    const EvalResult r = Evaluate(text, wavelength);
+    if (!r.ok || !std::isfinite(r.value)) return std::nullopt;
+    return r.value;
 }
 
 }  // namespace kavro

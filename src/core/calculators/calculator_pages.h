@@ -9,6 +9,10 @@
 #include "model/antenna.h"
 #include "model/settings_file.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace kavro {
 
 class CRes;
@@ -56,5 +60,13 @@ CalculatorPages OpenCalculators(const CalculatorOpening& opening, const ProgramS
 // reference resistance, the stub the tank's frequency) and recomputes. Not
 // called for the page the dialog opens on.
 void ShowCalculatorPage(CalculatorPages& pages, CalculatorPage page);
+
+// The text a calculator field shows for a value: empty for the empty value, the
+// exponent form for magnitudes of 1e10 and more (an open stub of length 0 shows
+// -9.999999e+37) and, as in the load table, below 0.001; trimmed decimals otherwise.
+std::string CalculatorFieldText(double v);
+// A typed field text as a number (an expression; R is `wavelength`); nullopt
+// when it does not evaluate. Whether the page takes it is the page's rule.
+std::optional<double> CalculatorEntryValue(std::string_view text, double wavelength);
 
 }  // namespace kavro

@@ -314,19 +314,24 @@ void ShowStubMatchPage(StubMatchPage& page, double referenceR) {
     ScanStubMatch(page);
 }
 
+std::optional<LumpedElement> StubMatchStubElement(const StubMatchSolution& solution) {
+    const double xs = solution.point.xs, f = solution.frequency;
+    if (std::fabs(xs) >= 1e10) return std::nullopt;
+    if (xs >= 0) return LumpedElement{'L', xs * 0.1591549 / f};
+    return LumpedElement{'C', -159154.9 / (xs * f)};
+}
+
 std::string StubMatchSolutionText(const std::optional<StubMatchSolution>& solution) {
     if (!solution) return "None";
     const StubMatchPoint& p = solution->point;
-    const double f = solution->frequency;
-    const bool infinite = std::fabs(p.xs) >= 1e10;
+    const std::optional<LumpedElement> stub = StubMatchStubElement(*solution);
+    const bool infinite = !stub;
     std::string t = "L1 :" + Fixed(p.x, 4) + "wl (" + Fixed(solution->lengthCm, 1) + " cm)\n";
     t += "ZS :" + FormatComplex2(p.z1.R, p.z1.X) + "\r\n";
     if (infinite)
         t += "XS :Беск\r\n";
-    else if (p.xs >= 0)
-        t += "XS :" + Fixed(p.xs, 2) + "Om (" + Fixed(p.xs * 0.1591549 / f, 3) + " uH)\r\n";
     else
-        t += "XS :" + Fixed(p.xs, 2) + "Om (" + Fixed(-159154.9 / (p.xs * f), 3) + " pF)\r\n";
+        t += "XS :" + Fixed(p.xs, 2) + "Om (" + Fixed(stub->value, 3) + (stub->type == 'L' ? " uH" : " pF") + ")\r\n";
     if (infinite) {
         t += "L2 :None\n\n";
     } else {

@@ -141,6 +141,9 @@ bool EnterStubMatch(StubMatchPage& page, StubMatchField field, double value);
 void ScanStubMatch(StubMatchPage& page);
 // Showing the page: Zi becomes the reference resistance, then the scan.
 void ShowStubMatchPage(StubMatchPage& page, double referenceR);
+// The lumped element the solution's stub stands for at the scan's frequency;
+// nullopt when no stub is needed (|XS| of 1e10 or more counts as infinite).
+std::optional<LumpedElement> StubMatchStubElement(const StubMatchSolution& solution);
 // A solution's label, or "None" when there is no such solution.
 std::string StubMatchSolutionText(const std::optional<StubMatchSolution>& solution);
 

@@ -1,5 +1,6 @@
 #include "editing/projection.h"
 
+#include "editing/wire_editor.h"
 #include "model/numeric.h"
 #include "model/vec3_ops.h"
 #include "results/cres.h"
@@ -177,11 +178,8 @@ int ViewGeometry::pointOfPulse(int pulse) const {
 }
 
 std::vector<std::string> WireInfoLines(const Wire& w, int number) {
-    const double dx = w.X2 - w.X1, dy = w.Y2 - w.Y1, dz = w.Z2 - w.Z1;
-    const double horizontal = std::sqrt(dx * dx + dy * dy);
-    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const WirePolarForm polar = WirePolar(w);
     const char* kind = w.R > 0 ? "mm" : w.R < 0 ? "(комбин)" : "Изолят";
-    auto fold = [](double a) { return a > 180 ? a - 360 : a < -180 ? a + 360 : a; };
     return {"Wire No." + std::to_string(number),
             "X1   : " + FormatTrimmed(w.X1) + " m",
             "Y1   : " + FormatTrimmed(w.Y1) + " m",
@@ -190,9 +188,9 @@ std::vector<std::string> WireInfoLines(const Wire& w, int number) {
             "Y2   : " + FormatTrimmed(w.Y2) + " m",
             "Z2   : " + FormatTrimmed(w.Z2) + " m",
             "R    : " + FormatTrimmed(w.R * 1000) + " " + kind,
-            "Длина: " + FormatTrimmed(length) + " m",
-            "Азим.: " + FormatTrimmed(fold(PhaseDeg(dx, dy))) + " гр",
-            "Зенит: " + FormatTrimmed(fold(PhaseDeg(dz, horizontal))) + " гр"};
+            "Длина: " + FormatTrimmed(polar.length) + " m",
+            "Азим.: " + FormatTrimmed(polar.azimuth) + " гр",
+            "Зенит: " + FormatTrimmed(polar.zenith) + " гр"};
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // patterns with their summary, the signed current distribution along the wires
 // and the frequency-sweep table, with its binary block for the pattern file.
 
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include <array>
 #include <cstdint>
@@ -122,7 +122,7 @@ public:
     std::array<uint8_t, kCurrentSlots> currentSigns{};
     double maxAbsRe = 0, maxAbsIm = 0;
 
-    // The frequency-sweep table (sweep/sweep_table.h), stored byte for byte.
+    // The frequency-sweep table (results/sweep_table.h), stored byte for byte.
     SweepTable sweep;
 
 private:

@@ -11,7 +11,7 @@
 #include "model/file_names.h"
 #include "model/platform.h"
 #include "results/cres.h"
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include <memory>
 

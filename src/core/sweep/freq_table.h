@@ -5,7 +5,7 @@
 // sweep table already holds are reused, and every point calculated here goes
 // into the sweep table where a grid or additional point has its frequency.
 
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,7 @@
 // network's design is the L network of the matching calculator.
 
 #include "model/numeric.h"
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 namespace kavro {
 

@@ -13,7 +13,7 @@
 #include "sweep/graph.h"
 #include "sweep/resonance_fit.h"
 #include "sweep/sweep_points.h"
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include <optional>
 #include <string>

@@ -10,7 +10,7 @@
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "results/cres.h"
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include <atomic>
 #include <functional>

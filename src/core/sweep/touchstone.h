@@ -4,7 +4,7 @@
 // frequency and the real and imaginary parts of S11 on the real reference R0
 // (through the matching network when one is given).
 
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "app/availability.h"
 #include "app/document.h"
-#include "app/results_table.h"
+#include "results/results_table.h"
 #include "engine/media_dlg.h"
 #include "main/command_map.h"
 #include "widgets/controls.h"
@@ -47,7 +47,7 @@ void TCalcPage::BuildControls() {
     a.Register(AntName3, {8, 4, 600, 22}, 14);
 
     a.Register(Label(this, QStringLiteral("F")), {8, 34, 12, 22});
-    DoFreq = Combo(this, "DoFreq", kFrequencyList);
+    DoFreq = Combo(this, "DoFreq", kBandFrequencies);
     a.Register(DoFreq, {22, 32, 96, 24});
     a.Register(Label(this, QStringLiteral("MГц")), {122, 34, 36, 22});
     a.Register(Label(this, QStringLiteral("Тип земли")), {168, 34, 76, 22});

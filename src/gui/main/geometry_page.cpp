@@ -32,7 +32,7 @@ TGeometryPage::TGeometryPage(PageContext& context, QWidget* parent) : MainPage(c
     AntName->setObjectName("AntName");
     a.Register(AntName, {44, 8, 300, 24});
     a.Register(Label(this, QStringLiteral("F")), {360, 10, 14, 22});
-    Freq = Combo(this, "Freq", kFrequencyList);
+    Freq = Combo(this, "Freq", kBandFrequencies);
     a.Register(Freq, {376, 8, 96, 24});
     a.Register(Label(this, QStringLiteral("MHz")), {476, 10, 36, 22});
     ChkRmd = new QCheckBox(QStringLiteral("В лямбдах"), this);

@@ -2,15 +2,21 @@
 // the File menu's exports run through the run controller; help texts, the
 // calculator and the web page.
 
+#include "app/availability.h"
 #include "app/help_texts.h"
+#include "calculators/calculator_pages.h"
+#include "calculators/tools_dlg.h"
+#include "editing/geometry_menu.h"
 #include "engine/export_commands.h"
 #include "widgets/controls.h"
 #include "main/geometry_page.h"
 #include "main/main_wnd.h"
 #include "main/run_controller.h"
+#include "widgets/grid.h"
 #include "main/text_edit_dlg.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
+#include "results/compare_dlg.h"
 #include "sweep/sweep_commands.h"
 
 #include <QAction>
@@ -94,6 +100,7 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::K39, [&d] { d.ReturnFromTempConditions(); });
     c.Handle(Command::K36, [&d] { d.ReturnToPreOptimisation(); });
     c.Handle(Command::K30, [&d] { d.EditAntennaText(); });
+    HandleGeometryCommands(*this, c);
 
     serviceMenu_ = bar->addMenu(QStringLiteral("&Сервис "));
     c.Add(serviceMenu_, Command::KC1, "&Сравнить");
@@ -101,7 +108,10 @@ void TMainWnd::BuildMenus() {
     c.Add(serviceMenu_, Command::K8, "&Оптимизация");
     c.Add(serviceMenu_, Command::K15, "Обзор &Шагов оптимизации");
     c.Add(serviceMenu_, Command::K21, "Сервис и &Установки");
+    c.Handle(Command::KC1, [this] { KC1Click(); });
     c.Handle(Command::K17, [this] { K17Click(); });
+    c.Handle(Command::K21, [this] { K21Click(); });
+    c.Handle(Command::O1, [this] { K21Click(); });  // the table menu's item
 
     helpMenu_ = bar->addMenu(QStringLiteral("По&Мощь"));
     c.Add(helpMenu_, Command::K16, "&Информация");
@@ -162,6 +172,12 @@ void TMainWnd::OpenWebPage() {
         QDesktopServices::openUrl(url);
 }
 
+void TMainWnd::KC1Click() {
+    TResCmpDlg dlg(*doc_, this);
+    if (chooseFileHook) dlg.chooseFile = [this](const FileRequest& r) { return chooseFileHook(r, false); };
+    dlg.Show();
+}
+
 void TMainWnd::K17Click() {
     static const char* const calculators[] = {"gnome-calculator", "kcalc", "qalculate-gtk",
                                               "galculator",       "mate-calc", "xcalc"};
@@ -171,6 +187,27 @@ void TMainWnd::K17Click() {
     }
     platform_.ShowError("Не могу запустить калькулятор! ");
     calculatorFailed_ = true;
+    IdleUpdate();
+}
+
+CalculatorOpening TMainWnd::ToolsOpening() const {
+    const MainDocument& d = *doc_;
+    const Load* load = nullptr;
+    if (pages_->currentIndex() == static_cast<int>(Page::Geometry) &&
+        geometry_->FocusedTable() == FocusTable::Loads) {
+        const int row = grid(QStringLiteral("Grid4"))->currentRow();
+        if (row >= 1 && row <= d.description().loadCount) load = &d.description().loads[row - 1];
+    }
+    return CalculatorOpeningFor(d.description(), d.result(), grid(QStringLiteral("Grid1"))->currentRow(), load);
+}
+
+void TMainWnd::K21Click() {
+    if (doc_->running) return;
+    const SettingsStoreResult r = ExecuteTools(this, *doc_, ToolsOpening());
+    if (r.result == kToolsNotSaved) return;
+    if (r.fontSizeChanged) ApplyFontSize();
+    // Kept at once, so a later crash does not lose them.
+    if (!options_.settingsPath.empty()) doc_->WriteSettingsFile(options_.settingsPath);
     IdleUpdate();
 }
 

@@ -3,6 +3,7 @@
 // their handlers; the window calls these hooks when the document changed and
 // after every decision on availability.
 
+#include "model/band_frequencies.h"
 #include "widgets/layout.h"
 
 #include <functional>
@@ -21,12 +22,6 @@ class RunController;
 // The design size of a page: every control is placed in these coordinates and
 // scaled with the page.
 inline constexpr QSize kPageSize(1016, 692);
-
-// The band frequencies Freq and DoFreq offer.
-inline constexpr const char* kFrequencyList[] = {
-    "1.825",  "1.910",  "3.510",  "3.550",  "3.800",   "7.010",   "7.050",   "10.110",  "10.130",   "14.050", "14.150",
-    "14.200", "18.080", "18.120", "21.050", "21.200",  "24.900",  "24.940",  "28.050",  "28.500",   "29.000", "50.100",
-    "50.200", "50.500", "51.000", "144.100", "145.000", "430.100", "435.000", "1294.100", "1295.000"};
 
 // What a page works with.
 struct PageContext {

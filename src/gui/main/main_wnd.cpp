@@ -52,7 +52,7 @@ TMainWnd::TMainWnd(Platform& platform, const Options& options, QWidget* parent)
 
     doc_->Start(options_.settingsPath);
     view_->SyncViewControls();
-    for (MainPage* p : pageList_) p->fontSize = doc_->settings().fontSize;
+    ApplyFontSize();
     resize(1024, 768);
     if (QScreen* screen = QApplication::primaryScreen()) {
         QRect avail = screen->availableGeometry();
@@ -93,6 +93,13 @@ void TMainWnd::BuildPages() {
     connect(geometry_, &TGeometryPage::nameEdited, view_, &TViewPage::ShowName);
     connect(geometry_, &TGeometryPage::nameEdited, calc_, &TCalcPage::ShowName);
     connect(geometry_, &TGeometryPage::designFrequencyTaken, calc_, &TCalcPage::FollowDesignFrequency);
+}
+
+void TMainWnd::ApplyFontSize() {
+    for (MainPage* p : pageList_) {
+        p->fontSize = doc_->settings().fontSize;
+        p->align.Apply(p->size(), p->fontSize);
+    }
 }
 
 QAction* TMainWnd::action(const QString& name) const {

@@ -23,6 +23,7 @@ class QTimer;
 
 namespace kavro {
 class Platform;
+struct CalculatorOpening;
 }
 
 namespace kavro::gui {
@@ -92,6 +93,11 @@ public:
     void K16Click();  // help text
     void AppendTxt1Click();
     void K17Click();  // calculator
+    void KC1Click();  // results comparison
+    void K21Click();  // calculators and settings ("Сервис и Установки", also O1)
+    // The values the calculators open with: a focused load of the load table,
+    // the current row of the results table, the calculation frequency.
+    CalculatorOpening ToolsOpening() const;
 
 signals:
     void calculationFinished();
@@ -104,6 +110,8 @@ private:
     void BuildPages();
     void BuildMenus();
     void ShowHelpText(const char* name);
+    // The pages lay their controls out again with the font-size setting.
+    void ApplyFontSize();
     void OpenWebPage();
 
     Platform& platform_;

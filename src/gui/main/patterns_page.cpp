@@ -4,6 +4,7 @@
 #include "main/command_map.h"
 #include "widgets/controls.h"
 #include "main/plot_boxes.h"
+#include "printing/pattern_printout.h"
 #include "results/cres.h"
 
 #include <QComboBox>
@@ -29,7 +30,9 @@ TPatternsPage::TPatternsPage(PageContext& context, QWidget* parent) : MainPage(c
     a.Register(EleBtn, {656, 2, 264, 28});
     PrintBtn = commands.AddButton(this, Command::PrintBtn, QStringLiteral("Печать"));
     a.Register(PrintBtn, {928, 2, 80, 28});
+    PrintBtn->setToolTip(QStringLiteral("Печать обеих ДН и параметров антенны на листе A4"));
     commands.Handle(Command::EleBtn, [this] { EleBtnClick(); });
+    commands.Handle(Command::PrintBtn, [this] { PrintBtnClick(); });
     PBoxPtn = new TPatternBox(doc(), this);
     PBoxPtn->waveChoice = [this] { return WaveSel->currentIndex(); };
     a.Register(PBoxPtn, {8, 34, 1000, 650}, 19);
@@ -51,5 +54,7 @@ void TPatternsPage::EleBtnClick() {
                               QLineEdit::Normal, Q(doc().HorizontalElevationText()), &ok);
     if (ok) doc().SetHorizontalElevation(S(text));
 }
+
+void TPatternsPage::PrintBtnClick() { PrintPatterns(window(), doc().result(), WaveSel->currentIndex()); }
 
 }  // namespace kavro::gui

@@ -23,6 +23,8 @@ public:
 
     // "Установить зенитный угол".
     void EleBtnClick();
+    // "Печать": both patterns and the summary on one page.
+    void PrintBtnClick();
 
 private:
     QLabel* AntName4 = nullptr;

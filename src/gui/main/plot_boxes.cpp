@@ -4,7 +4,6 @@
 #include "results/cres.h"
 
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,18 +110,12 @@ void TAntennaBox::contextMenuEvent(QContextMenuEvent* e) {
 
 // ------------------------------------------------------------------ pattern plots
 
-TPatternBox::TPatternBox(MainDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+TPatternBox::TPatternBox(MainDocument& doc, QWidget* parent) : PatternPairBox(parent), doc_(doc) {
     setObjectName("PBoxPtn");
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    // The legend's columns line up in a fixed-pitch font.
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-void TPatternBox::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.setFont(font());
-    DrawPatternPage(p, rect(), doc_.result(), waveChoice ? waveChoice() : kWaveBoth, plotH, plotV);
+void TPatternBox::paintPlots(QPainter& p) {
+    DrawPatternPage(p, rect(), doc_.result(), wave(kWaveBoth), plotH, plotV);
 }
 
 }  // namespace kavro::gui

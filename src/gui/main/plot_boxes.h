@@ -4,7 +4,7 @@
 // antenna view also turns clicks into wire selections and offers its menu.
 
 #include "editing/projection.h"
-#include "results/pattern_painter.h"
+#include "results/pattern_box.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -47,17 +47,14 @@ private:
     bool pressed_ = false;
 };
 
-class TPatternBox : public QWidget {
+// The pattern page's plots of the current result; `waveChoice` is WaveSel.
+class TPatternBox : public PatternPairBox {
     Q_OBJECT
 public:
     TPatternBox(MainDocument& doc, QWidget* parent);
-    // The polarisation choice of WaveSel.
-    std::function<int()> waveChoice;
-    CDrawPtnH plotH;
-    CDrawPtnV plotV;
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
+    void paintPlots(QPainter& p) override;
 
 private:
     MainDocument& doc_;

@@ -1,9 +1,13 @@
 #include "main/screenshots.h"
 
 #include "app/command_line.h"
+#include "calculators/calculator_pages.h"
+#include "calculators/tools_dlg.h"
+#include "editing/edit_screenshots.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
 #include "main/run_controller.h"
+#include "results/compare_dlg.h"
 #include "results/cres.h"
 #include "sweep/bw_disp_dlg.h"
 #include "sweep/freq_set_dlg.h"
@@ -56,7 +60,37 @@ QImage FreqTable(TMainWnd& w, const std::string&, std::string&) {
     return GrabWindow(dlg);
 }
 
+std::vector<std::string> windowFiles;
+
+// "Сравнить" with the current result and the pattern files named.
+QImage CompareWindow(TMainWnd& w, const std::string&, std::string&) {
+    TResCmpDlg dlg(w.doc(), &w);
+    for (const std::string& file : ScreenshotWindowFiles()) {
+        dlg.chooseFile = [&file](const FileRequest&) { return std::optional<std::string>(file); };
+        dlg.LoadBtnClick();
+    }
+    return GrabWindow(dlg);
+}
+
+// One page of "Сервис и установки", opened as K21 opens it.
+QImage ToolsDialogPage(TMainWnd& w, const std::string& part, std::string& error) {
+    const std::optional<CalculatorPage> page = ToolsPageNamed(part);
+    if (!page) {
+        error = "tools:PAGE takes one of";
+        for (const std::string& name : ToolsPageNames()) error += " " + name;
+        return QImage();
+    }
+    MainDocument& d = w.doc();
+    TOptDlgBox dlg(&w, w.ToolsOpening(), d.settings(), d.ground, d.wavelength(), d.settings().fontSize);
+    dlg.ShowPage(*page);
+    QImage image = GrabWindow(dlg);
+    dlg.close();
+    return image;
+}
+
 }  // namespace
+
+const std::vector<std::string>& ScreenshotWindowFiles() { return windowFiles; }
 
 const std::vector<ScreenshotTarget>& ScreenshotTargets() {
     static const std::vector<ScreenshotTarget> targets = {
@@ -64,6 +98,9 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"view", "view", ViewPage},
         {"calc", "calc", CalcPage},
         {"patterns", "patterns", PatternsPage},
+        {"compare", "compare", CompareWindow, true},
+        {"tools", "tools:PAGE", ToolsDialogPage},
+        {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
         {"graphs", "graphs[:z|swr|gain|patterns|settings]", Graphs},
         {"freq-table", "freq-table", FreqTable},
     };
@@ -82,7 +119,8 @@ std::string ProgramUsage() {
     return "usage: kavro [FILE.kva|FILE.kvb|FILE.kvo ...]\n"
            "       kavro --screenshot NAME OUT.png [--calc] [FILE ...]\n"
            "       kavro --print-pdf OUT.pdf [--calc] [FILE]\n"
-           "NAME: " + names + "\n";
+           "NAME: " + names + "\n"
+           "compare: the first FILE is the current result, the other FILE.kvb are compared with it\n";
 }
 
 QImage GrabWindow(QWidget& window) {
@@ -91,7 +129,7 @@ QImage GrabWindow(QWidget& window) {
     return window.grab().toImage();
 }
 
-int RunScreenshot(TMainWnd& w, const CommandLine& c) {
+void PrepareHeadless(TMainWnd& w, const CommandLine& c) {
     w.resize(1024, 768);
     w.show();
     QApplication::processEvents();
@@ -100,11 +138,19 @@ int RunScreenshot(TMainWnd& w, const CommandLine& c) {
         w.calcPage()->CalTrgBtnClick();
         w.WaitForRun();
     }
+}
+
+int RunScreenshot(TMainWnd& w, const CommandLine& c) {
     const std::string base = c.screenshotName.substr(0, c.screenshotName.find(':'));
     const size_t colon = c.screenshotName.find(':');
     const std::string part = colon == std::string::npos ? std::string() : c.screenshotName.substr(colon + 1);
     for (const ScreenshotTarget& t : ScreenshotTargets()) {
         if (base != t.name) continue;
+        if (t.takesFiles && c.files.size() > 1) {
+            w.SetStartFiles({c.files.front()});
+            windowFiles.assign(c.files.begin() + 1, c.files.end());
+        }
+        PrepareHeadless(w, c);
         std::string error;
         const QImage image = t.render(w, part, error);
         if (image.isNull()) {

@@ -153,6 +153,8 @@ void TViewPage::SelectWireRow(int row) {
 }
 
 void TViewPage::PBoxAntDblClick() {
+    // The click before it may have chosen the wire: decide on the wire chosen now.
+    ctx_.idleUpdate();
     const int row = wires_.currentRow();
     QAction* editor = ctx_.commands.action(Command::KT3);
     if (doc().running || row < 1 || row > doc().description().wireCount || !editor->isEnabled()) return;

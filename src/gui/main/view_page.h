@@ -35,11 +35,12 @@ public:
     void SelectWireRow(int row);
     // A double click on the antenna view: the single-wire editor when it is available.
     void PBoxAntDblClick();
+    // "Центр на антенну ".
+    void FitAntennaView();
 
 private:
     void BuildControls();
     void BuildPopupAnt();
-    void FitAntennaView();
 
     Grid& wires_;
     QLabel* AntName2 = nullptr;

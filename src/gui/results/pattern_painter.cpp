@@ -108,20 +108,29 @@ void DrawPatternPage(QPainter& p, const QRect& area, const CRes& result, int wav
     const int left = area.left(), top = area.top(), width = area.width() - 1, bottom = area.bottom();
     plotH.setArea(&p, left, top, left + width / 2 - 2, bottom);
     plotV.setArea(&p, left + width / 2 + 2, top, left + width, bottom);
+    DrawPatterns(p, result, PatternSetsFor(result, waveChoice), plotH, plotV);
+}
+
+void DrawPatterns(QPainter& p, const CRes& result, const std::vector<PatternSet>& sets, CDrawPtnH& plotH,
+                  CDrawPtnV& plotV) {
     if (result.angleStep == 0) return;
     const int step = result.angleStep;
     plotH.setReference(result.gain);
     plotV.setReference(result.gain);
     plotH.drawGrid(step);
     plotV.drawGrid(step);
-    for (const PatternSet& set : PatternSetsFor(result, waveChoice)) {
+    for (const PatternSet& set : sets) {
         plotH.drawCurve(result.horiz[set.polarisation], step, set.colour);
         plotV.drawCurve(result.vert[set.polarisation], step, set.colour);
     }
-    // The legend sits in the empty lower half of the vertical plot's square.
+    DrawBelowVerticalPlot(p, plotV, PatternLegend(result));
+}
+
+void DrawBelowVerticalPlot(QPainter& p, const CDrawPtnV& plotV, const std::vector<std::string>& lines) {
+    // The empty lower half of the vertical plot's square.
     const QFontMetrics fm(p.font());
     const PolarPlot& v = plotV.plot();
-    DrawTextLines(p, v.left + 4, v.cy + fm.height(), PatternLegend(result));
+    DrawTextLines(p, v.left + 4, v.cy + fm.height(), lines);
 }
 
 }  // namespace kavro::gui

@@ -67,5 +67,12 @@ void DrawTextLines(QPainter& p, int x, int y, const std::vector<std::string>& li
 // polarisation choice relative to Ga. Nothing while the result has no patterns.
 void DrawPatternPage(QPainter& p, const QRect& area, const CRes& result, int waveChoice, CDrawPtnH& plotH,
                      CDrawPtnV& plotV);
+// The two plots, whose areas are set already: grids at the result's step, the
+// pattern sets relative to Ga, and the legend under the vertical plot.
+// Nothing while the result has no patterns.
+void DrawPatterns(QPainter& p, const CRes& result, const std::vector<PatternSet>& sets, CDrawPtnH& plotH,
+                  CDrawPtnV& plotV);
+// Text lines in the empty lower half of the vertical plot's square.
+void DrawBelowVerticalPlot(QPainter& p, const CDrawPtnV& plotV, const std::vector<std::string>& lines);
 
 }  // namespace kavro::gui

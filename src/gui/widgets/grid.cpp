@@ -18,6 +18,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return QString::fromStdString(source_.cell(index.row() + 1, index.column()));
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignTop);
+    if (role == Qt::ForegroundRole && rowColour) return rowColour(index.row() + 1);
     return {};
 }
 

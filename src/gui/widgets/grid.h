@@ -6,6 +6,7 @@
 // cell, focus elsewhere), not on every keystroke.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QTableView>
 
 #include <functional>
@@ -37,6 +38,8 @@ public:
     void Reload();
     // Called after an accepted edit (the counters, other tables, the title...).
     std::function<void(int row, int col)> edited;
+    // The text colour of a row (1-based); empty: the default.
+    std::function<QColor(int row)> rowColour;
 
 private:
     GridSource source_;

@@ -1,4 +1,4 @@
-#include "sweep/sweep_table.h"
+#include "results/sweep_table.h"
 
 #include "model/binary_io.h"
 #include "model/numeric.h"

@@ -1,4 +1,4 @@
-#include "app/results_table.h"
+#include "results/results_table.h"
 
 #include "model/antenna.h"
 #include "model/message_format.h"
