@@ -7,6 +7,7 @@
 #include "results/cres.h"
 #include "results/pattern_painter.h"
 #include "sweep/graph_painter.h"
+#include "sweep/graphs_printout.h"
 #include "sweep/sweep_points.h"
 #include "widgets/controls.h"
 
@@ -308,6 +309,9 @@ void TBwDispDlg::BuildButtons() {
     connect(TryBtn, &QPushButton::clicked, this, &TBwDispDlg::TryBtnClick);
     connect(HalfBtn, &QPushButton::clicked, this, &TBwDispDlg::HalfBtnClick);
     connect(GetFoBtn, &QPushButton::clicked, this, &TBwDispDlg::GetFoBtnClick);
+    connect(PrintBtn, &QPushButton::clicked, this, [this] {
+        if (!running()) PrintGraphs(this, *session_, opening_->antennaName);
+    });
     connect(StopBtn, &QPushButton::clicked, this, [this] { runs_.RequestStop(); });
     connect(CloseBtn, &QPushButton::clicked, this, &TBwDispDlg::Close);
     auto* row = new QHBoxLayout;
@@ -403,8 +407,7 @@ void TBwDispDlg::ShowState() {
     MeasBtn->setEnabled(!busy && e.measBtn);
     HalfBtn->setEnabled(!busy && e.halfBtn);
     GetFoBtn->setEnabled(!busy && e.getFoBtn);
-    // Printing arrives with the program's print layer.
-    PrintBtn->setEnabled(false);
+    PrintBtn->setEnabled(!busy && e.printBtn);
     StopBtn->setVisible(busy);
     Progress->setVisible(busy);
     CloseBtn->setEnabled(true);

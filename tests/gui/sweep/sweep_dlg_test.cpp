@@ -6,6 +6,7 @@
 #include "results/cres.h"
 #include "sweep/bw_disp_dlg.h"
 #include "sweep/freq_set_dlg.h"
+#include "sweep/graphs_printout.h"
 #include "main/run_controller.h"
 #include "window_fixture.h"
 
@@ -120,6 +121,22 @@ TEST_F(SweepWindowTest, FrequencyTableThroughItsDialog) {
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10);
     // The grid frequencies went into the sweep table for the graphs.
     EXPECT_EQ(w->doc().result().sweep.count, 5);
+}
+
+TEST_F(SweepWindowTest, GraphsPrintToAPdfFile) {
+    Calculated();
+    TBwDispDlg dlg(w.get(), w->doc(), w->runs(), [] {});
+    dlg.MeasBtnClick();
+    w->WaitForRun();
+    EXPECT_TRUE(dlg.findChild<QPushButton*>("PrintBtn")->isEnabled());
+    const std::string pdf = dir_ + "/graphs.pdf";
+    std::string error;
+    ASSERT_TRUE(PrintGraphsToPdf(pdf, dlg.session(), "Dipole 14.05 MHz", error)) << error;
+    const std::string bytes = ReadFileBytes(pdf, 1 << 24).value_or("");
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_GT(bytes.size(), 1000u);
+    dlg.pages()->setCurrentIndex(static_cast<int>(GraphsPage::Patterns));
+    EXPECT_FALSE(dlg.findChild<QPushButton*>("PrintBtn")->isEnabled());  // not on the pattern page
 }
 
 int RunProgram(const std::string& args) {
