@@ -233,8 +233,9 @@ int RunRange(const CommandLine& args, const SweepArgs& a, CalcRun& run, Platform
     const std::string text = TableText(out, fm, refR, refX);
     std::string error;
     if (!out.complete)
-        error = out.stopped ? "stopped" : "the point at " + FormatTrimmed(range.frequencies[out.points.size()]) +
-                                              " MHz could not be calculated";
+        error = out.stopped ? "stopped"
+                            : "the point at " + FormatTrimmed(range.frequencies[out.points.size()]) +
+                                  " MHz could not be calculated" + (out.reason.empty() ? "" : ": " + out.reason);
     if (a.json) {
         Json j;
         j.BeginObject();

@@ -139,6 +139,7 @@ TEST(FreqTable, APointThatCannotBeCalculatedEndsTheTable) {
     EXPECT_EQ(out.points.size(), 5u);
     EXPECT_EQ(out.points.back().frequency, 14.05);
     EXPECT_EQ(out.messages, std::vector<std::string>{"too many pulses"});
+    EXPECT_EQ(out.reason, "PULSE NUMBER EXCEEDS DIMENSION");
 }
 
 TEST(FreqTable, SavedInWindows1251WithCrLf) {

@@ -51,6 +51,7 @@ struct SeriesRlc : PointSource {
             if (stop) out.back().started = false;
             if (f > failAbove) {
                 out.back().status = CalculationStatus::SegmentationFailed;
+                out.back().reason = "PULSE NUMBER EXCEEDS DIMENSION";
                 out.back().messages = {"too many pulses"};
             }
         }

@@ -91,6 +91,7 @@ TableOutcome CalculateTable(SweepTable& t, const TableRequest& request, PointSou
             out.stopped = true;
             return;
         }
+        out.reason = r.reason;
         out.messages = DistinctMessages({r});
     };
     std::optional<double> fm = request.matchFrequency;

@@ -68,7 +68,8 @@ struct TableOutcome {
     bool complete = false;                 // every point is there
     bool stopped = false;                  // a stop request ended it
     bool belowGround = false;              // a point reached below ground
-    std::vector<std::string> messages;     // what the failed segmentations would have shown, once each
+    std::string reason;                    // why the point that ended the table failed
+    std::vector<std::string> messages;     // what its segmentation would have shown
     int calculated = 0;                    // points calculated (not taken from the sweep table)
 };
 

@@ -58,6 +58,9 @@ void K49Click(TMainWnd& w) {
                    [&d, table, outcome, file = *path, fm, refR, refX] {
                        d.result().sweep = *table;
                        for (const std::string& m : outcome->messages) d.platform().ShowInfo("%s", m.c_str());
+                       // A table cut short by a point that failed says why (the rows before it are written).
+                       if (outcome->messages.empty() && !outcome->reason.empty())
+                           d.platform().ShowError("%s", outcome->reason.c_str());
                        SaveTableFile(file, TableText(*outcome, fm, refR, refX), d.platform());
                    });
 }
