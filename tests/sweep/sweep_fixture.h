@@ -20,6 +20,7 @@ struct SeriesRlc : PointSource {
     std::vector<double> asked;
     bool stop = false;
     double failAbove = 1e9;  // points above this frequency fail their segmentation
+    bool boxes = true;       // ... with information boxes, else with a log line only
 
     double X(double mhz) const {
         const double w = 2 * std::numbers::pi * mhz * 1e6;
@@ -52,7 +53,7 @@ struct SeriesRlc : PointSource {
             if (f > failAbove) {
                 out.back().status = CalculationStatus::SegmentationFailed;
                 out.back().reason = "PULSE NUMBER EXCEEDS DIMENSION";
-                out.back().messages = {"too many pulses"};
+                if (boxes) out.back().messages = {"too many pulses"};
             }
         }
         return out;

@@ -152,6 +152,22 @@ TEST(SweepGraphs, ResonanceSearchMovesTheCentreToTheResonance) {
     EXPECT_TRUE(g.rows.front().newRow);
 }
 
+TEST(SweepGraphs, FailedPointsSayWhyOnce) {
+    const struct {
+        bool boxes;
+        const char* said;
+    } cases[] = {{true, "too many pulses"}, {false, "PULSE NUMBER EXCEEDS DIMENSION"}};
+    for (const auto& c : cases) {
+        SeriesRlc antenna;
+        antenna.failAbove = 14.1;
+        antenna.boxes = c.boxes;
+        SweepGraphs g = Opened(antenna, 14.05);
+        g.MeasureGrid(antenna);
+        EXPECT_EQ(g.table().count, 3);  // 13.85, 13.95 and the calculation itself
+        EXPECT_EQ(g.messages, std::vector<std::string>{c.said});  // two points failed, said once
+    }
+}
+
 TEST(SweepGraphs, AStopKeepsWhatWasCalculated) {
     SeriesRlc antenna;
     SweepGraphs g = Opened(antenna, 14.05);

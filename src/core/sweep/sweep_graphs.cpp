@@ -162,7 +162,10 @@ bool SweepGraphs::PatternClick(int row, int col) {
 void SweepGraphs::Note(const std::vector<PointResult>& results) {
     for (const PointResult& r : results) {
         if (!r.started || r.ok()) continue;
-        for (const std::string& m : DistinctMessages({r}))
+        // The boxes its segmentation would have shown, else the engine's reason.
+        std::vector<std::string> said = DistinctMessages({r});
+        if (said.empty() && !r.reason.empty()) said.push_back(r.reason);
+        for (const std::string& m : said)
             if (std::find(messages.begin(), messages.end(), m) == messages.end()) messages.push_back(m);
     }
 }

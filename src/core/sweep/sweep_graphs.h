@@ -116,7 +116,8 @@ public:
     bool computed() const { return computed_; }
     // Result rows of the calculated points, in order, for the main window.
     std::vector<RowUpdate> rows;
-    // What failed segmentations would have shown, once each, to be shown and cleared.
+    // Why points failed (the boxes of their segmentation, else the engine's
+    // line), once each, to be shown and cleared.
     std::vector<std::string> messages;
 
     // ------------------------------------------------------------ graphs
