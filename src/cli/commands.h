@@ -25,6 +25,8 @@ extern const Command kPatternCommand;
 extern const Command kOptimiseCommand;
 extern const Command kRfCommand;
 extern const Command kEditCommand;
+extern const Command kImportNecCommand;
+extern const Command kExportNecCommand;
 extern const Command kSweepCommand;
 
 // The summary of an antenna that `info` prints.

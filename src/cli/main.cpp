@@ -17,6 +17,7 @@ const std::vector<const Command*>& Commands() {
         &kavro::cli::kExportCommand, &kavro::cli::kPatternCommand, &kavro::cli::kOptimiseCommand,
         &kavro::cli::kRfCommand,
         &kavro::cli::kEditCommand,
+        &kavro::cli::kImportNecCommand, &kavro::cli::kExportNecCommand,
         &kavro::cli::kSweepCommand,
     };
     return commands;

@@ -16,6 +16,7 @@
 #include <complex>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kavro::test {
 
@@ -67,6 +68,63 @@ inline std::complex<double> LoadZ(const Load& l, double f) {
     for (int i = 0; i < l.pairCount; ++i) a[i] = v(l.A[i]), b[i] = v(l.B[i]);
     LoadImpedance z = RationalLoadImpedance(a, b, l.pairCount, f);
     return {z.R, z.X};
+}
+
+// Segments laid on description wire i.
+inline int SegmentsOf(const Antenna& a, int i) {
+    int n = 0;
+    for (int w = 1; w <= a.S().NW; ++w)
+        if (a.S().wires[w].sourceWire == i) n += a.S().wires[w].segments;
+    return n;
+}
+
+// The wire (from 1) and the pulse counted from the wire's first pulse.
+inline std::pair<int, int> WirePlace(const Antenna& a, const std::string& position) {
+    const int p = a.Pulse(position);
+    const int wire = a.S().wires[a.S().W[p]].sourceWire;
+    return {wire + 1, p - a.d->wires[wire].firstPulse};
+}
+
+// What a deck carries of a segmented antenna `orig`, compared with the segmented
+// antenna `back` read from it: name, comment, wires, segment counts, sources,
+// loads, ground, material and frequency.
+inline void ExpectSameThroughDeck(const Antenna& orig, const Antenna& back) {
+    EXPECT_EQ(back.d->name, orig.d->name);
+    EXPECT_EQ(back.comment, orig.comment);
+    // Wires: the deck's coordinates are absolute, so the antenna height is in z.
+    const double h = orig.g.groundKind != 0 ? orig.g.height : 0;
+    ASSERT_EQ(back.d->wireCount, orig.d->wireCount);
+    for (int i = 0; i < orig.d->wireCount; ++i) {
+        const Wire &o = orig.d->wires[i], &b = back.d->wires[i];
+        const double expect[] = {o.X1, o.Y1, o.Z1 + h, o.X2, o.Y2, o.Z2 + h};
+        const double got[] = {b.X1, b.Y1, b.Z1, b.X2, b.Y2, b.Z2};
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[k], expect[k], 1e-9) << "wire " << i + 1;
+        EXPECT_EQ(b.R, o.R);
+        EXPECT_EQ(b.Seg, SegmentsOf(orig, i)) << "wire " << i + 1;
+        EXPECT_EQ(SegmentsOf(back, i), SegmentsOf(orig, i));
+    }
+    // Sources and loads on the same pulse of the same wire, with the same values.
+    ASSERT_EQ(back.d->sourceCount, orig.d->sourceCount);
+    for (int s = 0; s < orig.d->sourceCount; ++s) {
+        EXPECT_EQ(WirePlace(back, back.d->sources[s].position), WirePlace(orig, orig.d->sources[s].position));
+        EXPECT_NEAR(back.d->sources[s].voltage, orig.d->sources[s].voltage, 1e-12);
+        EXPECT_NEAR(back.d->sources[s].phase, orig.d->sources[s].phase, 1e-9);
+    }
+    const double f = orig.S().frequency;
+    ASSERT_EQ(back.d->loadCount, orig.d->loadCount);
+    for (int l = 0; l < orig.d->loadCount; ++l) {
+        EXPECT_EQ(WirePlace(back, back.d->loads[l].position), WirePlace(orig, orig.d->loads[l].position));
+        const std::complex<double> zo = LoadZ(orig.d->loads[l], f), zb = LoadZ(back.d->loads[l], f);
+        EXPECT_NEAR(std::abs(zb - zo), 0, 1e-9 * std::abs(zo));
+    }
+    // Ground, material and frequency.
+    EXPECT_EQ(back.g.groundKind, orig.g.groundKind);
+    EXPECT_EQ(back.g.material, orig.g.material);
+    if (orig.g.groundKind == 2) {
+        EXPECT_EQ(back.g.permittivity[0], orig.g.permittivity[0]);
+        EXPECT_EQ(back.g.conductivity[0], orig.g.conductivity[0]);
+    }
+    EXPECT_EQ(back.d->frequency, f);
 }
 
 // Reads a deck written with LF line ends.

@@ -12,6 +12,8 @@ TEST(FileNames, FileKindByExtensionInAnyCase) {
     EXPECT_EQ(FileKindOf("/tmp/x/DIPOLE.KVA"), FileKind::Antenna);
     EXPECT_EQ(FileKindOf("a.Kvb"), FileKind::Pattern);
     EXPECT_EQ(FileKindOf("a.kvo"), FileKind::OptimisationTable);
+    EXPECT_EQ(FileKindOf("/decks/Yagi.NEC"), FileKind::NecDeck);
+    EXPECT_EQ(FileKindOf("yagi.nec"), FileKind::NecDeck);
     EXPECT_EQ(FileKindOf("a.txt"), FileKind::Other);
     EXPECT_EQ(FileKindOf("kva"), FileKind::Other);
     // A dot in a folder name is not an extension.

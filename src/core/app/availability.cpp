@@ -25,6 +25,8 @@ constexpr auto kRules = std::to_array<Rule>({
     {Command::K31, &Availability::exports},
     {Command::K32, &Availability::exports},
     {Command::K49, &Availability::exports},
+    {Command::NecImport, &Availability::idle},
+    {Command::NecExport, &Availability::save},
     {Command::K6, &Availability::idle},
     {Command::K13, &Availability::deleteAdd},
     {Command::K14, &Availability::deleteAdd},

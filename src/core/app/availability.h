@@ -44,7 +44,7 @@ struct Availability {
     bool wireItems = false;         // KT1, KT2, KT3, K28, KM1, KM2, KS5
     bool combinedSize = false;      // K47, K48
     // Whole-antenna commands.
-    bool save = false;              // K4, K5
+    bool save = false;              // K4, K5, NecExport
     bool fitView = false;           // "Центр на антенну "
     bool transforms = false;        // KXY, KS4, K22, K33
     bool stack = false;             // K37, StackBtn

@@ -16,7 +16,7 @@ namespace kavro {
 
 enum class Command {
     // "&Файл"
-    K2, K3, K4, K5, K34, K12, K11, K19, K20, KC2, K31, K32, K49, K6,
+    K2, K3, K4, K5, K34, K12, K11, K19, K20, KC2, K31, K32, K49, NecImport, NecExport, K6,
     // "&Правка" (KXY and K22 are submenus)
     K13, K14, K27, K28, KT2, KXY, KXY1, KXZ1, KYZ1, K33, KS4, K22, K23, K24, K25, K26, K37, K45, K38, K39, K36, K30,
     KCAD, K18,
@@ -40,7 +40,8 @@ enum class Command {
 inline constexpr auto kCommandNames = std::to_array<std::pair<Command, std::string_view>>({
     {Command::K2, "K2"}, {Command::K3, "K3"}, {Command::K4, "K4"}, {Command::K5, "K5"}, {Command::K34, "K34"},
     {Command::K12, "K12"}, {Command::K11, "K11"}, {Command::K19, "K19"}, {Command::K20, "K20"},
-    {Command::KC2, "KC2"}, {Command::K31, "K31"}, {Command::K32, "K32"}, {Command::K49, "K49"}, {Command::K6, "K6"},
+    {Command::KC2, "KC2"}, {Command::K31, "K31"}, {Command::K32, "K32"}, {Command::K49, "K49"},
+    {Command::NecImport, "NecImport"}, {Command::NecExport, "NecExport"}, {Command::K6, "K6"},
     {Command::K13, "K13"}, {Command::K14, "K14"}, {Command::K27, "K27"}, {Command::K28, "K28"},
     {Command::KT2, "KT2"}, {Command::KXY, "KXY"}, {Command::KXY1, "KXY1"}, {Command::KXZ1, "KXZ1"},
     {Command::KYZ1, "KYZ1"}, {Command::K33, "K33"}, {Command::KS4, "KS4"}, {Command::K22, "K22"},

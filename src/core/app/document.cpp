@@ -312,10 +312,15 @@ bool MainDocument::Open() {
 
 bool MainDocument::LoadAntenna(const std::string& path) {
     if (!LoadAntennaFile(path, *description_, ground, comment, platform_)) return false;
+    ShowLoadedAntenna(path);
+    return true;
+}
+
+void MainDocument::ShowLoadedAntenna(const std::string& name) {
     workingCopy.UseDescription(*description_);
     preOptSnapshot.clear();
     ResetViewCentre();
-    fileName = path;
+    fileName = name;
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);
     ShowDescription();
@@ -325,7 +330,6 @@ bool MainDocument::LoadAntenna(const std::string& path) {
     description_->modified = 0;
     view_.ResultsChanged();
     view_.Refresh();
-    return true;
 }
 
 bool MainDocument::SaveAntenna(const std::string& path) {
@@ -365,6 +369,11 @@ bool MainDocument::OpenByExtension(const std::string& path) {
         }
         case FileKind::Pattern: {
             bool ok = LoadPattern(path);
+            if (!settings_->onlyKVA) NoteRecent(path, ok);
+            return ok;
+        }
+        case FileKind::NecDeck: {
+            bool ok = LoadNecDeck(path);
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }

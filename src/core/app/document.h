@@ -217,6 +217,16 @@ public:
     std::string DefaultTablePath() const;
     FileRequest CurrentsExportRequest() const;
 
+    // NEC card decks (.nec). An imported deck becomes the antenna like an opened
+    // file (named as the deck with ".kva"); its warnings are shown in one box. A
+    // refused deck shows its one message and changes nothing. The export writes
+    // a segmentation of its own, so the current result stays.
+    bool ImportNec();   // "Импорт NEC…"
+    bool LoadNecDeck(const std::string& path);
+    bool ExportNec();   // "Экспорт NEC…"
+    bool SaveNecDeck(const std::string& path);
+    FileRequest NecExportRequest() const;
+
     // ------------------------------------------------------------ edit commands
     void EditComment();        // K34Click
     void EditAntennaText();    // K30Click
@@ -308,6 +318,11 @@ public:
 
 private:
     bool FixFreeAngle() const;
+    // After a file replaced the description: forget what belonged to the old
+    // antenna, take `name` as the file name, show and segment the new one.
+    void ShowLoadedAntenna(const std::string& name);
+    // The engine's pulse limit.
+    int PulseLimit() const;
     // The wavelength follows the design frequency of the description.
     void FollowDesignFrequency();
     // What a calculation of the document reads and writes.

@@ -23,6 +23,8 @@ void MainDocument::CreateEngine() { engine_ = std::make_shared<Engine>(); }
 
 int MainDocument::SizeEngine(int pulses) { return engine_->allocateEngine(pulses); }
 
+int MainDocument::PulseLimit() const { return engine_->maxPulses(); }
+
 CalculationParts MainDocument::Parts() {
     return CalculationParts{*description_, ground, workingCopy, *engine_, *result_, context_.log};
 }

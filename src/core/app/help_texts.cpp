@@ -7,23 +7,6 @@
 
 namespace kavro {
 
-namespace {
-
-bool IsValidUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0) return false;
-        for (int k = 1; k <= extra; ++k)
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::string HelpFilePath(const std::string& name, const std::string& programFolder, const std::string& shareFolder) {
     std::string beside = JoinPath(programFolder, name);
     if (FileExists(beside)) return beside;
@@ -37,7 +20,7 @@ std::string HelpFilePath(const std::string& name, const std::string& programFold
 std::optional<std::string> ReadHelpText(const std::string& path) {
     std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) return std::nullopt;
-    std::string text = IsValidUtf8(*bytes) ? *bytes : Cp1251ToUtf8(*bytes);
+    std::string text = TextOfFileBytes(*bytes);
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     constexpr size_t kMaxLine = 2047;
     std::string out;

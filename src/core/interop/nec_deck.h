@@ -19,7 +19,8 @@ namespace kavro {
 struct EngineState;
 
 // A warning or a refusal; `line` is the 1-based deck line (0 when the message
-// concerns no one line).
+// concerns no one line). `text` is the whole message, which starts with
+// "Строка N: " when it concerns line N.
 struct NecMessage {
     int line = 0;
     std::string text;

@@ -341,6 +341,8 @@ NecWriteResult DeckWriter::Write(const std::string& comment, const NecWriteOptio
     for (size_t i = 0; i < warnings_.size(); ++i) {
         NecMessage m = warnings_[i];
         if (warningPart_[i] == &body_ && m.line > 0) m.line += static_cast<int>(head_.lines.size());
+        // Worded like the reader's: the line first.
+        if (m.line > 0) m.text = FormatMessage("Строка %d: %s", m.line, m.text.c_str());
         result.warnings.push_back(m);
     }
     result.ok = true;

@@ -11,4 +11,10 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // whether that happened.
 std::string Utf8ToCp1251(std::string_view text, bool* lossy = nullptr);
 
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+// The text of a file that may have been written either way: UTF-8 as it is,
+// anything else read as Windows-1251.
+std::string TextOfFileBytes(std::string_view bytes);
+
 }  // namespace kavro

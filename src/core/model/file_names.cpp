@@ -56,6 +56,7 @@ FileKind FileKindOf(const std::string& path) {
     if (HasExtension(path, "kva")) return FileKind::Antenna;
     if (HasExtension(path, "kvb")) return FileKind::Pattern;
     if (HasExtension(path, "kvo")) return FileKind::OptimisationTable;
+    if (HasExtension(path, "nec")) return FileKind::NecDeck;
     return FileKind::Other;
 }
 

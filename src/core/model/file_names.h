@@ -22,8 +22,8 @@ bool HasExtension(const std::string& path, std::string_view extension);
 // or with `extension` appended when the name has none.
 std::string WithExtension(const std::string& path, const std::string& extension);
 
-enum class FileKind { Antenna, Pattern, OptimisationTable, Other };
-// .kva, .kvb and .kvo in any case; everything else is Other.
+enum class FileKind { Antenna, Pattern, OptimisationTable, NecDeck, Other };
+// .kva, .kvb, .kvo and .nec in any case; everything else is Other.
 FileKind FileKindOf(const std::string& path);
 
 // The name proposed for a file written beside an antenna file: the antenna

@@ -51,6 +51,9 @@ void TMainWnd::BuildMenus() {
     c.Add(fileMenu_, Command::K32, "Таблица углы/усиление  (*.csv)");
     c.Add(fileMenu_, Command::K49, "Таблица F/КСВ/Gain/Z  (*.csv)");
     fileMenu_->addSeparator();
+    c.Add(fileMenu_, Command::NecImport, "Импорт NEC…");
+    c.Add(fileMenu_, Command::NecExport, "Экспорт NEC…");
+    fileMenu_->addSeparator();
     c.Add(fileMenu_, Command::K6, "Вы&Ход");
     c.Handle(Command::K2, [&d] { d.New(); });
     c.Handle(Command::K3, [&d] { d.Open(); });
@@ -59,6 +62,8 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::K34, [&d] { d.EditComment(); });
     c.Handle(Command::K12, [&d] { d.OpenPattern(); });
     c.Handle(Command::K11, [&d] { d.SavePattern(); });
+    c.Handle(Command::NecImport, [&d] { d.ImportNec(); });
+    c.Handle(Command::NecExport, [&d] { d.ExportNec(); });
     const SaveChooser saveChooser = [this](const FileRequest& r) { return ChooseSaveFile(r); };
     c.Handle(Command::KC2, [this, &d, saveChooser] { runs_->Start(PrepareCurrentsExport(d, saveChooser)); });
     c.Handle(Command::K31, [this, &d, saveChooser] { runs_->Start(PrepareNearFieldExport(this, d, saveChooser)); });

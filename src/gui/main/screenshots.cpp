@@ -116,7 +116,7 @@ std::vector<std::string> ScreenshotNames() {
 std::string ProgramUsage() {
     std::string names;
     for (const ScreenshotTarget& t : ScreenshotTargets()) names += std::string(names.empty() ? "" : "|") + t.usage;
-    return "usage: kavro [FILE.kva|FILE.kvb|FILE.kvo ...]\n"
+    return "usage: kavro [FILE.kva|FILE.kvb|FILE.kvo|FILE.nec ...]\n"
            "       kavro --screenshot NAME OUT.png [--calc] [FILE ...]\n"
            "       kavro --print-pdf OUT.pdf [--calc] [FILE]\n"
            "NAME: " + names + "\n"
