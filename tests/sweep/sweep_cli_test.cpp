@@ -2,7 +2,11 @@
 // frequency, matching at the centre gives SWR 1.00 there, the files are the
 // same for any thread count, bad ranges are refused, and the resonance search.
 
+#include "model/antenna.h"
 #include "model/file_io.h"
+#include "model/platform.h"
+#include "results/cres.h"
+#include "results/pattern_file.h"
 #include "support/cli_runner.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +133,20 @@ TEST(SweepCli, BadRangesAreRefusedWithOneLine) {
         EXPECT_EQ(r.err.rfind("kavro-cli sweep: bad range: ", 0), 0u) << r.err;
         EXPECT_TRUE(r.out.empty()) << range;
     }
+}
+
+TEST(SweepCli, APatternFileSavedByCalcCarriesItsSweep) {
+    const std::string kvb = UniqueTemp("dipole.kvb");
+    ASSERT_EQ(RunCli("calc " + ExamplePath("dipole.kva") + " --save-pattern " + kvb).code, 0);
+    auto d = std::make_unique<AntennaDescription>();
+    GroundSettings g;
+    std::string comment;
+    auto result = std::make_unique<CRes>();
+    RecordingPlatform p;
+    ASSERT_TRUE(LoadPatternFile(kvb, *d, g, comment, *result, p));
+    EXPECT_EQ(result->sweep.count, 1);
+    EXPECT_EQ(result->sweep.centre, 14.05);
+    std::remove(kvb.c_str());
 }
 
 TEST(SweepCli, ResonanceSearch) {
