@@ -262,7 +262,7 @@ TEST_F(MainWndTest, AvailabilityFollowsTheAntenna) {
     w->action("K13")->trigger();
     EXPECT_EQ(d().wireCount, 0);
     // Features of later versions are present and off.
-    for (const char* id : {"K8", "KCAD", "K18", "K49"})
+    for (const char* id : {"K8", "K49"})
         EXPECT_FALSE(w->action(id)->isEnabled()) << id;
     // The calculators and settings are there, from the menu and the table menu.
     for (const char* id : {"K21", "O1"}) EXPECT_TRUE(w->action(id)->isEnabled()) << id;

@@ -6,6 +6,7 @@
 // state and forwards gestures; everything decided here is tested without widgets.
 
 #include "app/antenna_view.h"
+#include "editing/wire_cad.h"
 #include "engine/calculation.h"
 #include "model/antenna.h"
 #include "model/context.h"
@@ -265,6 +266,14 @@ public:
     // change of them marks the antenna modified) and a new pulse limit, which
     // resizes the engine and segments the antenna again. Not while a run is active.
     SettingsStoreResult StoreSettings(const SettingsPage& page);
+
+    // ------------------------------------------------------------ editors
+    // What the editors keep while the program runs: the graphical wire
+    // editor's remembered screens, and the element editor's proportional
+    // switch "Изменять все координаты в одной пропорции " (read by the
+    // optimisation setup too).
+    WireCadScreens wireCadScreens;
+    bool eleWidthAll = false;
 
     // ------------------------------------------------------------ antenna view
     AntennaViewState antennaView;

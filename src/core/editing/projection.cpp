@@ -141,9 +141,9 @@ bool WireHit(const ScreenWire& w, int px, int py, int t) {
     return py > std::min(y1, y2) && py < std::max(y1, y2);
 }
 
-int WireAt(const std::vector<ScreenWire>& wires, int px, int py) {
+int WireAt(const std::vector<ScreenWire>& wires, int px, int py, int maxTolerance) {
     int found = -1;
-    int n = 9;
+    int n = maxTolerance;
     for (size_t i = 0; i < wires.size(); ++i) {
         for (int t = 1; t <= n; ++t) {
             if (WireHit(wires[i], px, py, t)) {

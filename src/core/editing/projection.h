@@ -66,9 +66,9 @@ struct ScreenWire {
 };
 // Whether the pixel (px, py) touches the wire within tolerance t.
 bool WireHit(const ScreenWire& w, int px, int py, int t);
-// The wire under (px, py): the one hit with the smallest tolerance up to 9
-// pixels (the earlier wire on a tie); -1 when none.
-int WireAt(const std::vector<ScreenWire>& wires, int px, int py);
+// The wire under (px, py): the one hit with the smallest tolerance up to
+// `maxTolerance` pixels (the earlier wire on a tie); -1 when none.
+int WireAt(const std::vector<ScreenWire>& wires, int px, int py, int maxTolerance = 9);
 // The working-copy wire under the pixel; -1 when none.
 int SelectWireAt(const ViewProjection& view, const AntennaDescription& copy, int px, int py);
 

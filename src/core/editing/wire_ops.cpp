@@ -1,10 +1,15 @@
 #include "editing/wire_ops.h"
 
+#include <algorithm>
+
 namespace kavro {
 
 void MoveCoincidentEnds(AntennaDescription& d, const Vec3& from, const Vec3& to) {
-    for (int i = 0; i < d.wireCount && i < kMaxWires; ++i) {
-        Wire& w = d.wires[i];
+    MoveCoincidentEnds(std::span<Wire>(d.wires.data(), std::clamp(d.wireCount, 0, kMaxWires)), from, to);
+}
+
+void MoveCoincidentEnds(std::span<Wire> wires, const Vec3& from, const Vec3& to) {
+    for (Wire& w : wires) {
         if (End1(w) == from)
             SetEnd1(w, to);
         else if (End2(w) == from)

@@ -649,6 +649,12 @@ bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& sett
     return true;
 }
 
+bool IsElementVariable(const CACal& cal, int element, int param) {
+    for (int i = 0; i < cal.rowCount && i < kMaxVarRows; ++i)
+        if (cal.rows[i].kind == kVarElement && cal.rows[i].index == element && cal.rows[i].param == param) return true;
+    return false;
+}
+
 void ApplyPickedWire(CACal& cal, int row, int wire) {
     if (row == cal.rowCount) row = AppendRow(cal);
     if (!ValidRow(cal, row)) return;

@@ -83,6 +83,9 @@ struct AllElementsSettings {
 // user declined to replace a non-empty table.
 bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& settings, const AxisChooser& chooseAxes);
 
+// "Правка элемента": whether a row already varies this element parameter (the
+// element editor marks such cells and does not offer them).
+bool IsElementVariable(const CACal& cal, int element, int param);
 // "Правка элемента": the element editor returned a wire, or an element and a parameter.
 void ApplyPickedWire(CACal& cal, int row, int wire);
 void ApplyPickedElement(CACal& cal, int row, int element, int param);

@@ -14,20 +14,26 @@
 namespace kavro::gui {
 
 TValRepDlg::TValRepDlg(QWidget* parent, const AntennaDescription& d, int row, int col, const LengthUnits& units)
-    : QDialog(parent), state_(d, row, col, units) {
+    : QDialog(parent), state_(std::in_place, d, row, col, units) {
+    Build(state_->shownText(), state_->scopeEnabled());
+}
+
+TValRepDlg::TValRepDlg(QWidget* parent, const std::string& shown) : QDialog(parent) { Build(shown, false); }
+
+void TValRepDlg::Build(const std::string& shown, bool scopeEnabled) {
     setObjectName("TValRepDlg");
     setWindowTitle(QStringLiteral("Поиск и замена"));
-    EditOld = new QLineEdit(Q(state_.shownText()), this);
+    EditOld = new QLineEdit(Q(shown), this);
     EditOld->setObjectName("EditOld");
-    EditNew = new QLineEdit(Q(state_.shownText()), this);
+    EditNew = new QLineEdit(Q(shown), this);
     EditNew->setObjectName("EditNew");
     RepSel = RadioGroup(this, "RepSel", QStringLiteral("Координаты для замены"),
                         {"Все", "Только X", "Только Y", "Только Z"}, 0, 2);
     InvSel = new QCheckBox(QStringLiteral("Заменять и зеркальные значения"), this);
     InvSel->setObjectName("InvSel");
-    InvSel->setChecked(state_.scopeEnabled());
-    GroupBoxOf(RepSel)->setEnabled(state_.scopeEnabled());
-    InvSel->setEnabled(state_.scopeEnabled());
+    InvSel->setChecked(scopeEnabled);
+    GroupBoxOf(RepSel)->setEnabled(scopeEnabled);
+    InvSel->setEnabled(scopeEnabled);
 
     auto* fields = new QGridLayout;
     fields->addWidget(Label(this, QStringLiteral("Найти цифру ")), 0, 0);
@@ -42,8 +48,9 @@ TValRepDlg::TValRepDlg(QWidget* parent, const AntennaDescription& d, int row, in
 }
 
 std::optional<ReplaceRequest> TValRepDlg::Request() const {
-    return state_.Request(S(EditOld->text()), S(EditNew->text()), static_cast<ReplaceScope>(RepSel->checkedId()),
-                          InvSel->isChecked());
+    if (!state_) return std::nullopt;
+    return state_->Request(S(EditOld->text()), S(EditNew->text()), static_cast<ReplaceScope>(RepSel->checkedId()),
+                           InvSel->isChecked());
 }
 
 bool ReplaceValues(QWidget* parent, AntennaDescription& d, int row, int col, const LengthUnits& units) {

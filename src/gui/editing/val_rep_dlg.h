@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
@@ -16,8 +19,10 @@ class TValRepDlg : public QDialog {
 public:
     // Opened on cell (row, col) of the wire table: the column is the quantity.
     TValRepDlg(QWidget* parent, const AntennaDescription& d, int row, int col, const LengthUnits& units);
-    const ReplaceDialogState& state() const { return state_; }
-    // What to replace as the controls stand, or nothing.
+    // The single-value form (the element editor's columns): both edits show
+    // `shown`; the scope and the mirror switch are off. The caller reads the two texts.
+    TValRepDlg(QWidget* parent, const std::string& shown);
+    // What to replace in the wire table as the controls stand, or nothing.
     std::optional<ReplaceRequest> Request() const;
 
     QLineEdit* EditOld;
@@ -26,7 +31,9 @@ public:
     QCheckBox* InvSel;
 
 private:
-    ReplaceDialogState state_;
+    void Build(const std::string& shown, bool scopeEnabled);
+
+    std::optional<ReplaceDialogState> state_;  // the wire-table form only
 };
 
 // K27Click: the dialog, then the replacement; true when a value was rewritten.

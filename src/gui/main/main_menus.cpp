@@ -7,6 +7,7 @@
 #include "calculators/calculator_pages.h"
 #include "calculators/tools_dlg.h"
 #include "editing/geometry_menu.h"
+#include "editing/editor_commands.h"
 #include "engine/export_commands.h"
 #include "widgets/controls.h"
 #include "main/geometry_page.h"
@@ -106,6 +107,7 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::K36, [&d] { d.ReturnToPreOptimisation(); });
     c.Handle(Command::K30, [&d] { d.EditAntennaText(); });
     HandleGeometryCommands(*this, c);
+    HandleEditorCommands(*this, c);
 
     serviceMenu_ = bar->addMenu(QStringLiteral("&Сервис "));
     c.Add(serviceMenu_, Command::KC1, "&Сравнить");

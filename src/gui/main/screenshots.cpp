@@ -4,6 +4,8 @@
 #include "calculators/calculator_pages.h"
 #include "calculators/tools_dlg.h"
 #include "editing/edit_screenshots.h"
+#include "editing/grp_wire_dlg.h"
+#include "editing/wire_cad_dlg.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
 #include "main/run_controller.h"
@@ -13,6 +15,7 @@
 #include "sweep/freq_set_dlg.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -60,6 +63,46 @@ QImage FreqTable(TMainWnd& w, const std::string&, std::string&) {
     return GrabWindow(dlg);
 }
 
+// The graphical wire editor on the wire of the table's current row; a part
+// "3d", "xy", "xz" or "yz" chooses the page.
+QImage WireEditor(TMainWnd& w, const std::string& part, std::string& error) {
+    static const char* const pages[4] = {"3d", "xy", "xz", "yz"};
+    int page = part.empty() ? -1 : 4;
+    for (int k = 0; k < 4 && page == 4; ++k)
+        if (part == pages[k]) page = k;
+    if (page == 4) {
+        error = "wire-editor:" + part + ": the page is 3d, xy, xz or yz";
+        return {};
+    }
+    TWireCadDlg dlg(&w, w.doc(), 0);
+    dlg.resize(1000, 700);
+    QImage image = GrabWindow(dlg);
+    if (page >= 0) {
+        dlg.Page->setCurrentIndex(page);
+        dlg.SBView->click();
+        image = GrabWindow(dlg);
+    }
+    return image;
+}
+
+// The element editor; the part "view" shows its wireframe page.
+QImage ElementEditor(TMainWnd& w, const std::string& part, std::string& error) {
+    if (!part.empty() && part != "view") {
+        error = "element-editor:" + part + ": the only page named is view";
+        return {};
+    }
+    TGrpWireDlg dlg(&w, w.doc(), {});
+    dlg.resize(900, 640);
+    dlg.editor().Open(w.doc().description());
+    QImage image = GrabWindow(dlg);
+    if (part == "view") {
+        dlg.Page->setCurrentIndex(1);
+        dlg.FitView();
+        image = GrabWindow(dlg);
+    }
+    return image;
+}
+
 std::vector<std::string> windowFiles;
 
 // "Сравнить" with the current result and the pattern files named.
@@ -101,6 +144,8 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"compare", "compare", CompareWindow, true},
         {"tools", "tools:PAGE", ToolsDialogPage},
         {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
+        {"wire-editor", "wire-editor", WireEditor},
+        {"element-editor", "element-editor", ElementEditor},
         {"graphs", "graphs[:z|swr|gain|patterns|settings]", Graphs},
         {"freq-table", "freq-table", FreqTable},
     };

@@ -1,6 +1,7 @@
 #include "widgets/grid.h"
 
 #include <QAbstractItemDelegate>
+#include <QColor>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -18,6 +19,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return QString::fromStdString(source_.cell(index.row() + 1, index.column()));
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignTop);
+    if (role == Qt::ForegroundRole && source_.red && source_.red(index.row() + 1, index.column()))
+        return QColor(Qt::red);
     if (role == Qt::ForegroundRole && rowColour) return rowColour(index.row() + 1);
     return {};
 }

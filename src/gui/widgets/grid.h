@@ -21,6 +21,7 @@ struct GridSource {
     std::function<std::string(int col)> header;
     std::function<std::string(int row, int col)> cell;  // row >= 1
     std::function<bool(int row, int col, const std::string&)> setCell;  // empty: read-only
+    std::function<bool(int row, int col)> red = {};  // cells drawn in red (optional)
 };
 
 class GridModel : public QAbstractTableModel {

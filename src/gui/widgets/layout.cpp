@@ -2,7 +2,9 @@
 
 #include "widgets/grid.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <algorithm>
 
 namespace kavro::gui {
@@ -34,6 +36,13 @@ void CAlignList::Apply(QSize container, int fontSize) {
             a.grid->ApplyScale(kx, ky);
         }
     }
+}
+
+void FitToScreen(QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    if (avail.width() < window.width() || avail.height() < window.height()) window.setGeometry(avail);
 }
 
 void AlignedPage::resizeEvent(QResizeEvent* e) {

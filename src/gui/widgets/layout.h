@@ -35,6 +35,9 @@ private:
     std::vector<CAlign> items_;
 };
 
+// Shrinks a window to the screen's work area when it would be larger.
+void FitToScreen(QWidget& window);
+
 // A page whose children follow its size.
 class AlignedPage : public QWidget {
     Q_OBJECT
