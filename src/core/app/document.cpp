@@ -11,6 +11,7 @@
 #include "model/settings_file.h"
 #include "optimiser/cacal.h"
 #include "results/cres.h"
+#include "results/sweep_table.h"
 
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
 // both define the pulse-limit constants. The engine side lives in document_calc.cpp.
@@ -71,9 +72,9 @@ void MainDocument::ResetAll() {
     ResetSweep();
 }
 
-// The sweep table of the result arrives with the frequency sweep; until then
-// there is nothing to forget.
-void MainDocument::ResetSweep() {}
+void MainDocument::ResetSweep() { ForgetSweep(result_->sweep); }
+
+void MainDocument::InitSweep() { kavro::InitSweep(*result_); }
 
 // ------------------------------------------------------------------ fields
 
@@ -343,8 +344,8 @@ void MainDocument::AdoptLoadedAntenna(const std::string& name) {
     fileName = name;
 }
 
-void MainDocument::FinishLoading() {
-    ResetSweep();
+void MainDocument::FinishLoading(bool keepSweep) {
+    if (!keepSweep) ResetSweep();
     description_->geometryDirty = 0;
     description_->modified = 0;
     view_.ResultsChanged();

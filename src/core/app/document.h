@@ -31,6 +31,7 @@ struct ProgramSettings;
 struct AntennaPicture;
 struct SettingsPage;
 struct SettingsStoreResult;
+struct SweepSetup;
 enum class FocusTable;
 
 // The texts of the main window's edit fields.
@@ -113,6 +114,10 @@ public:
     std::string fileName;
     // Colours of the compared results and of the graphs' curves; kept until the program ends.
     CompareColours compareColours = kDefaultCompareColours;
+    // The matching mode of the graphs and the frequency table (0 off, 1 SWR,
+    // 2 Z and SWR) and the graphs' SWR limit text, kept while the program runs.
+    int matchMode = 0;
+    std::string swrLimitText = "Бс";
     std::string preOptSnapshot;
     std::string tempSnapshot;
 
@@ -170,7 +175,12 @@ public:
     // DoFreq, CalcSel, AntHeight, WireSel: the calculation conditions changed;
     // the ground kind is taken at once.
     void CalcConditionChanged(const MainFields& fields);
+    // Forgets the sweep of the current result after anything that makes it
+    // stale (the graphs go off until the next calculation).
     void ResetSweep();
+    // Starts the sweep of the current result around its frequency: after every
+    // "Пуск" calculation and at the end of every optimisation run.
+    void InitSweep();
 
     // ------------------------------------------------------------ steps
     // Builds and segments the working copy; a success clears resultValid.
@@ -259,6 +269,10 @@ public:
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
+    // How the points of a sweep of this antenna are calculated: its ground,
+    // the engine's pulse limit and threads, the settings' free-space rule, and
+    // the stop request (sweep/sweep_points.h).
+    SweepSetup SweepPointSetup() const;
 
     // ------------------------------------------------------------ optimiser
     // The optimiser, made by the first "Оптимизация"; null before that, after a
@@ -396,8 +410,9 @@ private:
     // A file replaced the antenna: the working copy, the pre-optimisation
     // snapshot and the optimiser of the old one go, `name` is the file name.
     void AdoptLoadedAntenna(const std::string& name);
-    // After loading: the sweep forgotten, the flags clear, the window repainted.
-    void FinishLoading();
+    // After loading: the sweep forgotten (a pattern file keeps its own), the
+    // flags clear, the window repainted.
+    void FinishLoading(bool keepSweep = false);
     // A pattern or table file chosen in the open dialog; the result folder and
     // the recent list follow the file.
     bool OpenResultFile(const FileRequest& request, bool (MainDocument::*load)(const std::string&));

@@ -12,6 +12,7 @@
 #include "model/platform.h"
 #include "optimiser/cacal.h"
 #include "results/cres.h"
+#include "sweep/sweep_points.h"
 
 namespace kavro {
 
@@ -83,6 +84,9 @@ void MainDocument::FinishCalculation(std::unique_ptr<CalcJob> job) {
     if (stopped) log.AppendLog("THE PREVIOUS RESULT IS KEPT....");
     AppendRunTime(log, lastRunSeconds_);
     if (!stopped) result_->antennaName = CutUtf8Chars(description_->name, 128);
+    // A finished calculation starts the graphs' sweep around its frequency; a
+    // failed or stopped one leaves the sweep forgotten.
+    if (job->outcome.ok()) InitSweep();
     view_.WaitCursor(false);
     view_.ResultsChanged();
     view_.Refresh();
@@ -112,6 +116,16 @@ bool MainDocument::PrepareForCalculation(bool fast) {
     view_.Refresh();
     platform_.ProcessEvents();
     return true;
+}
+
+SweepSetup MainDocument::SweepPointSetup() const {
+    SweepSetup s;
+    s.ground = ground;
+    s.pulseLimit = engine_->maxPulses();
+    s.threads = engine_->threads();
+    s.fixFreeAngle = FixFreeAngle();
+    s.stop = &stopRequest;
+    return s;
 }
 
 std::string MainDocument::HorizontalElevationText() const {

@@ -28,7 +28,8 @@ bool MainDocument::LoadPattern(const std::string& path) {
     if (version != kPatternVersion) SetResultValid(false);
     PrepareWorkingCopy();
     SetResultValid(valid);
-    FinishLoading();
+    // The stored sweep table belongs to the stored result and stays with it.
+    FinishLoading(/*keepSweep=*/true);
     return true;
 }
 

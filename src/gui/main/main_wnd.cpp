@@ -12,6 +12,7 @@
 #include "optimiser/optimiser_commands.h"
 #include "model/file_io.h"
 #include "model/settings_file.h"
+#include "results/cres.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,6 +200,7 @@ void TMainWnd::IdleUpdate() {
     w.browserKnown = !options_.webPage.empty();
     w.calculatorFailed = calculatorFailed_;
     doc_->DescribeOptimiser(w);
+    w.sweepMainPoints = doc_->result().sweep.count;
     w.handled = commands_.handled();
     const Availability a = DecideAvailability(*doc_, w);
 
