@@ -80,6 +80,9 @@ TEST_F(OptimiseCommandTest, ARunGivesTheSameTrialsAsTheCommandLineAndKeepsTheBes
     EXPECT_EQ(doc->result().antennaName, d().name);
     EXPECT_EQ(d().modified, 1);
     EXPECT_EQ(view.fields.doFreq, "14.15");
+    // The graphs' sweep starts around the best point.
+    EXPECT_EQ(doc->result().sweep.centre, 14.15);
+    EXPECT_EQ(doc->result().sweep.count, 1);
 
     // The log: the goal, the trials, the time; the save offer after a finished search.
     const std::vector<std::string>& log = doc->logLines();

@@ -184,6 +184,11 @@ void MainDocument::FinishOptimisation(std::unique_ptr<OptimiseJob> job) {
     SetLogOn(false);
     PrepareWorkingCopy();
     SetResultValid(best);
+    // The graphs' sweep starts around the best point, as after "Пуск".
+    if (best)
+        InitSweep();
+    else
+        ResetSweep();
     result_->antennaName = CutUtf8Chars(description_->name, 128);
     description_->geometryDirty = 0;
     optimiserStatus_.clear();

@@ -1,6 +1,7 @@
 #include "optimiser/acal_dlg.h"
 
 #include "app/document.h"
+#include "editing/grp_wire_dlg.h"
 #include "model/settings_file.h"
 #include "optimiser/acal_boxes.h"
 #include "optimiser/cacal.h"
@@ -23,6 +24,9 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace kavro::gui {
 
@@ -173,14 +177,12 @@ void TACalDlg::BuildControls() {
     DelBtn = Button(this, "DelBtn", "Удалить");
     AllEle = Button(this, "AllEle", "Все элементы");
     RefEle = Button(this, "RefEle", "Правка элемента");
-    // Picking a dimension needs the element editor's picking mode.
-    RefEle->setEnabled(false);
-    RefEle->setToolTip(QStringLiteral("Выбор размера в редакторе элементов пока недоступен"));
     OKBtn = Button(this, "OKBtn", "Старт");
     OKBtn->setDefault(true);
     CancelBtn = Button(this, "CancelBtn", "Отказ");
     connect(DelBtn, &QPushButton::clicked, this, &TACalDlg::DelBtnClick);
     connect(AllEle, &QPushButton::clicked, this, &TACalDlg::AllEleClick);
+    connect(RefEle, &QPushButton::clicked, this, &TACalDlg::RefEleClick);
     connect(OKBtn, &QPushButton::clicked, this, &TACalDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -326,6 +328,26 @@ void TACalDlg::AllEleClick() {
         return box.Execute();
     });
     Refresh();
+}
+
+void TACalDlg::RefEleClick() {
+    const int row = SelectedRow();
+    if (row < 0 || row > cal_.rowCount || row >= kMaxVarRows) return;
+    // The editor opens on the row's element dimension; wire rows pass no parameter.
+    int object = 0, param = -1;
+    if (row < cal_.rowCount) {
+        const VarRow& r = cal_.rows[row];
+        if (r.kind == kVarElement || r.kind == kVarWire || r.kind == kVarPolar) object = r.index;
+        if (r.kind == kVarElement) param = r.param;
+    }
+    const std::optional<ElementPick> pick = TGrpWireDlg::Pick(this, doc_, cal_, object, param);
+    if (!pick) return;
+    if (pick->param < 0)
+        ApplyPickedWire(cal_, row, pick->object);
+    else
+        ApplyPickedElement(cal_, row, pick->object, pick->param);
+    Refresh();
+    Grid_->setCurrent(row + 2, std::max(1, Grid_->currentIndex().column()));
 }
 
 void TACalDlg::TerBtnClick() {

@@ -47,6 +47,8 @@ public:
     void OKBtnClick();
     void DelBtnClick();
     void AllEleClick();
+    // "Правка элемента": the element editor picks the row's wire or element dimension.
+    void RefEleClick();
     void TerBtnClick();
     void BandBtnClick();
     void CommonStepClick(const QString* answer = nullptr);

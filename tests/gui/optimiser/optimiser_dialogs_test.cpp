@@ -2,6 +2,7 @@
 // widgets: the grid's menus and keys, the common step, "Все элементы" through
 // the axis box, the goal details and the band sources.
 
+#include "editing/grp_wire_dlg.h"
 #include "optimiser/acal_boxes.h"
 #include "optimiser/acal_dlg.h"
 #include "optimiser/cacal.h"
@@ -185,6 +186,36 @@ TEST_F(OptimiserDialogsTest, TheGoalAndBandBoxesStoreWhatTheyAccept) {
     // Scanning has no bands.
     dlg->findChild<QCheckBox*>("TerDis")->setChecked(true);
     EXPECT_FALSE(dlg->findChild<QPushButton*>("BandBtn")->isEnabled());
+}
+
+TEST_F(OptimiserDialogsTest, EditElementPicksADimensionIntoTheSelectedRow) {
+    ASSERT_TRUE(w->doc().LoadAntenna(Example("yagi3_14150.kva")));
+    auto dlg = Open();
+    QPushButton* refEle = dlg->findChild<QPushButton*>("RefEle");
+    ASSERT_TRUE(refEle && refEle->isEnabled());
+    // On the "След" row: the director's width (element 3) becomes a new element row.
+    dlg->grid()->setCurrent(cal().rowCount + 1, 1);
+    OnModal<TGrpWireDlg>([](TGrpWireDlg& editor) {
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        editor.Page->setCurrentIndex(0);  // a new row opens on the wires; the table names the dimension
+        QApplication::processEvents();
+        editor.grid->setCurrent(3, 3);
+        EXPECT_TRUE(editor.OKBtn->isEnabled());
+        QTest::mouseClick(editor.OKBtn, Qt::LeftButton);
+    });
+    refEle->click();
+    ASSERT_EQ(cal().rowCount, 1);
+    EXPECT_EQ(cal().rows[0].kind, kVarElement);
+    EXPECT_EQ(cal().rows[0].index, 2);
+    EXPECT_EQ(cal().rows[0].param, kParamWidth);
+    EXPECT_EQ(dlg->grid()->currentRow(), 2) << "the selection moves to the next row";
+    EXPECT_FALSE(d().modified) << "picking changes no wire";
+
+    // Cancelled, the row stays as it was.
+    dlg->grid()->setCurrent(1, 1);
+    OnModal<TGrpWireDlg>([](TGrpWireDlg& editor) { editor.reject(); });
+    refEle->click();
+    EXPECT_EQ(cal().rows[0].index, 2);
 }
 
 }  // namespace
