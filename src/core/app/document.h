@@ -253,8 +253,6 @@ public:
     void FinishCalculation(std::unique_ptr<CalcJob> job);
     // The whole "Пуск" command on the calling thread.
     bool Calculate();
-    // One optimiser trial: no new row, log off.
-    bool PrepareForCalculation(bool fast);
     // "Установить зенитный угол": the horizontal pattern's elevation, rounded to 0.01.
     std::string HorizontalElevationText() const;
     // The horizontal pattern recomputed for a typed elevation of 0..90 degrees

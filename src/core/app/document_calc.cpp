@@ -100,24 +100,6 @@ bool MainDocument::Calculate() {
     return true;
 }
 
-bool MainDocument::PrepareForCalculation(bool fast) {
-    CalculationRequest request;
-    request.log = false;
-    request.fast = fast;
-    request.fixFreeAngle = FixFreeAngle();
-    request.row = ResultRowMode::Newest;
-    CalculationParts parts = Parts();
-    if (!PrepareCalculation(parts, request, platform_).ok()) return false;
-    // A trial runs to its end: the optimiser answers the stop request between
-    // trials, where every point it keeps is complete.
-    engine_->setStopFlag(nullptr);
-    RunPreparedCalculation(*engine_, context_.log, *result_, request);
-    engine_->setStopFlag(&stopRequest);
-    view_.Refresh();
-    platform_.ProcessEvents();
-    return true;
-}
-
 SweepSetup MainDocument::SweepPointSetup() const {
     SweepSetup s;
     s.ground = ground;
