@@ -323,6 +323,7 @@ void TACalDlg::DelBtnClick() {
 void TACalDlg::AllEleClick() {
     AllElementsSettings settings;
     settings.showIntervals = doc_.settings().intPos != 0;
+    settings.proportional = doc_.eleWidthAll;  // the element editor's "in one proportion"
     AllElements(cal_, doc_.platform(), settings, [this](const AxisChoice& preset) {
         TACalEleBox box(this, preset);
         return box.Execute();
