@@ -3,6 +3,7 @@
 #include "engine/calculation.h"
 #include "model/message_format.h"
 #include "model/platform.h"
+#include "results/sweep_table.h"
 
 namespace kavro::cli {
 
@@ -74,7 +75,11 @@ CalcOutcome RunCalculation(CalcRun& run, Platform& platform) {
     run.belowGroundReached = o.belowGround;
     run.reason = o.reason;
     run.reasonShown = o.reasonShown;
-    if (o.ok()) run.result->antennaName = CutUtf8Chars(run.description->name, 128);
+    if (o.ok()) {
+        run.result->antennaName = CutUtf8Chars(run.description->name, 128);
+        // As after "Пуск": a pattern file saved from here opens with its sweep.
+        InitSweep(*run.result);
+    }
     return OutcomeOf(o);
 }
 

@@ -27,6 +27,7 @@ extern const Command kRfCommand;
 extern const Command kEditCommand;
 extern const Command kImportNecCommand;
 extern const Command kExportNecCommand;
+extern const Command kSweepCommand;
 
 // The summary of an antenna that `info` prints.
 void PrintInfo(const std::string& path, const AntennaDescription& d, const GroundSettings& g,

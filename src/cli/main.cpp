@@ -21,6 +21,7 @@ const std::vector<const Command*>& Commands() {
         &kavro::cli::kRfCommand,
         &kavro::cli::kEditCommand,
         &kavro::cli::kImportNecCommand, &kavro::cli::kExportNecCommand,
+        &kavro::cli::kSweepCommand,
     };
     return commands;
 }

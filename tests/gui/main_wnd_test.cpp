@@ -263,7 +263,8 @@ TEST_F(MainWndTest, AvailabilityFollowsTheAntenna) {
     w->action("K13")->trigger();
     w->action("K13")->trigger();
     EXPECT_EQ(d().wireCount, 0);
-    // Features of later versions are present and off.
+    w->IdleUpdate();
+    // Without wires the optimisation is off; features of later versions are present and off.
     for (const char* id : {"K8", "K49"})
         EXPECT_FALSE(w->action(id)->isEnabled()) << id;
     // The calculators and settings are there, from the menu and the table menu.

@@ -101,5 +101,21 @@ TEST(YagiOptimisation, SameTableSamePathAndBestPoint) {
     }
 }
 
+// Over a ground, a trial of an antenna that reaches below it asks the
+// window's question; with the answer kept, only the first trial asks.
+TEST(YagiOptimisation, TheBelowGroundQuestionIsAskedOncePerRunWhenTheAnswerIsKept) {
+    for (bool once : {false, true}) {
+        YagiRun run;
+        run.g.groundKind = 1;
+        run.g.height = -1;
+        run.host->askBelowGroundOnce = once;
+        // No: calculate anyway.
+        run.platform.replies = {Answer::No, Answer::No, Answer::No};
+        for (int trial = 0; trial < 3; ++trial) EXPECT_TRUE(run.host->Trial(true)) << trial;
+        ASSERT_EQ(run.platform.shown.size(), once ? 1u : 3u);
+        EXPECT_EQ(run.platform.Texts().front(), "Часть антенны лежит ниже уровня земли! Увеличить высоту?");
+    }
+}
+
 }  // namespace
 }  // namespace kavro

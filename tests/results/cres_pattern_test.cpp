@@ -183,8 +183,8 @@ std::unique_ptr<CRes> Filled() {
     r->storeCurrent(2, -0.02, 0.001, 0.02);
     r->signCurrents();
     r->horizElevation = 18.5f;
-    r->sweep[0] = 7;
-    r->sweep[kSweepTableBytes - 1] = 9;
+    r->sweep.count = 7;
+    r->sweep.match.frontBack = 9;
     return r;
 }
 

@@ -9,7 +9,9 @@
 #include "model/numeric.h"
 #include "model/platform.h"
 #include "model/settings_file.h"
+#include "optimiser/cacal.h"
 #include "results/cres.h"
+#include "results/sweep_table.h"
 
 // This file must not include engine/engine.h: engine_state.h and settings_file.h
 // both define the pulse-limit constants. The engine side lives in document_calc.cpp.
@@ -65,12 +67,14 @@ void MainDocument::ResetAll() {
     workingCopy.UseDescription(*description_);
     comment.clear();
     preOptSnapshot.clear();
+    // The optimiser's tables and history belong to the antenna they were made on.
+    optimiser_.reset();
     ResetSweep();
 }
 
-// The sweep table of the result arrives with the frequency sweep; until then
-// there is nothing to forget.
-void MainDocument::ResetSweep() {}
+void MainDocument::ResetSweep() { ForgetSweep(result_->sweep); }
+
+void MainDocument::InitSweep() { kavro::InitSweep(*result_); }
 
 // ------------------------------------------------------------------ fields
 
@@ -323,15 +327,25 @@ bool MainDocument::LoadAntenna(const std::string& path) {
 }
 
 void MainDocument::ShowLoadedAntenna(const std::string& name) {
-    workingCopy.UseDescription(*description_);
-    preOptSnapshot.clear();
-    ResetViewCentre();
-    fileName = name;
+    AdoptLoadedAntenna(name);
     // The old result does not belong to this antenna, even if it cannot be segmented.
     SetResultValid(false);
     ShowDescription();
     PrepareWorkingCopy();
-    ResetSweep();
+    FinishLoading();
+}
+
+void MainDocument::AdoptLoadedAntenna(const std::string& name) {
+    workingCopy.UseDescription(*description_);
+    preOptSnapshot.clear();
+    // The optimiser's tables and history belong to the antenna they were made on.
+    optimiser_.reset();
+    ResetViewCentre();
+    fileName = name;
+}
+
+void MainDocument::FinishLoading(bool keepSweep) {
+    if (!keepSweep) ResetSweep();
     description_->geometryDirty = 0;
     description_->modified = 0;
     view_.ResultsChanged();
@@ -378,12 +392,16 @@ bool MainDocument::OpenByExtension(const std::string& path) {
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }
+        case FileKind::OptimisationTable: {
+            bool ok = LoadOptimisationTable(path);
+            if (!settings_->onlyKVA) NoteRecent(path, ok);
+            return ok;
+        }
         case FileKind::NecDeck: {
             bool ok = LoadNecDeck(path);
             if (!settings_->onlyKVA) NoteRecent(path, ok);
             return ok;
         }
-        case FileKind::OptimisationTable:  // arrives with the optimiser
         case FileKind::Other: return false;
     }
     return false;

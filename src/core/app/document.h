@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ namespace kavro {
 
 class Engine;
 class CRes;
+class CACal;
+struct WindowSituation;
 class Platform;
 struct ProgramSettings;
 struct AntennaPicture;
 struct SettingsPage;
 struct SettingsStoreResult;
+struct SweepSetup;
 enum class FocusTable;
 
 // The texts of the main window's edit fields.
@@ -82,6 +86,9 @@ public:
 // The part of a calculation that runs away from the window: it owns copies of
 // the log and the result, so the window may repaint from the document meanwhile.
 struct CalcJob;
+// The same for an optimisation: the optimiser and copies of the antenna, its
+// ground and result go to the worker, and the best point comes back.
+struct OptimiseJob;
 
 class MainDocument {
 public:
@@ -107,6 +114,10 @@ public:
     std::string fileName;
     // Colours of the compared results and of the graphs' curves; kept until the program ends.
     CompareColours compareColours = kDefaultCompareColours;
+    // The matching mode of the graphs and the frequency table (0 off, 1 SWR,
+    // 2 Z and SWR) and the graphs' SWR limit text, kept while the program runs.
+    int matchMode = 0;
+    std::string swrLimitText = "Бс";
     std::string preOptSnapshot;
     std::string tempSnapshot;
 
@@ -164,7 +175,12 @@ public:
     // DoFreq, CalcSel, AntHeight, WireSel: the calculation conditions changed;
     // the ground kind is taken at once.
     void CalcConditionChanged(const MainFields& fields);
+    // Forgets the sweep of the current result after anything that makes it
+    // stale (the graphs go off until the next calculation).
     void ResetSweep();
+    // Starts the sweep of the current result around its frequency: after every
+    // "Пуск" calculation and at the end of every optimisation run.
+    void InitSweep();
 
     // ------------------------------------------------------------ steps
     // Builds and segments the working copy; a success clears resultValid.
@@ -237,8 +253,6 @@ public:
     void FinishCalculation(std::unique_ptr<CalcJob> job);
     // The whole "Пуск" command on the calling thread.
     bool Calculate();
-    // One optimiser trial: no new row, log off.
-    bool PrepareForCalculation(bool fast);
     // "Установить зенитный угол": the horizontal pattern's elevation, rounded to 0.01.
     std::string HorizontalElevationText() const;
     // The horizontal pattern recomputed for a typed elevation of 0..90 degrees
@@ -253,6 +267,60 @@ public:
     bool SetHorizontalElevation(const std::string& text);
     // Seconds of the last run.
     double lastRunSeconds() const { return lastRunSeconds_; }
+    // How the points of a sweep of this antenna are calculated: its ground,
+    // the engine's pulse limit and threads, the settings' free-space rule, and
+    // the stop request (sweep/sweep_points.h).
+    SweepSetup SweepPointSetup() const;
+
+    // ------------------------------------------------------------ optimiser
+    // The optimiser, made by the first "Оптимизация"; null before that, after a
+    // reset or loading another antenna, and while a run has it on the worker.
+    CACal* optimiser() { return optimiser_.get(); }
+    const CACal* optimiser() const { return optimiser_.get(); }
+    // "Показывать журнал": the optimiser writes its lines to the log and the
+    // status lines over the paint boxes.
+    bool optimiserLog = true;
+    // "Оптимизация", before the setup dialog: while a run is active only asks it
+    // to stop (false). Otherwise takes the fields, makes the optimiser, fills
+    // band 1 from the antenna and attaches the optimiser to it; the setup
+    // dialog then edits optimiser().
+    bool BeginOptimisation();
+    // After "Старт": the log, a new result row, the snapshot K36 returns to and
+    // the goal summary; then the run's job (the caller runs it, on a worker).
+    std::unique_ptr<OptimiseJob> StartOptimisation();
+    // The search itself on copies; safe on a worker thread while the window
+    // only reads the document.
+    static void RunOptimiseJob(OptimiseJob& job);
+    // On the window's thread while the run goes on: takes the log lines, the
+    // status lines and the latest trial's result the run published, and
+    // repaints. False when nothing new had come.
+    bool TakeOptimiserProgress(OptimiseJob& job);
+    // After the run: the optimiser and the best point back into the document,
+    // the best result shown, and, after a search that ended by itself, the
+    // offer to save the table.
+    void FinishOptimisation(std::unique_ptr<OptimiseJob> job);
+    // The whole command on the calling thread; `setup` stands for the setup
+    // dialog (true: "Старт"). False when no run took place.
+    bool Optimise(const std::function<bool(CACal&)>& setup);
+    // The optimiser's latest log header and line while a run shows them; empty otherwise.
+    const std::vector<std::string>& optimiserStatus() const { return optimiserStatus_; }
+
+    // "Обзор шагов оптимизации": the optimiser attached to the antenna, or null
+    // when there is none or it holds no step.
+    CACal* BeginOptimisationSteps();
+    // A step the browser turned back into the antenna: the window's follow-up.
+    void OptimisationStepApplied();
+    // The whole command; `browser` stands for the steps browser (true: a step was applied).
+    bool ShowOptimisationSteps(const std::function<bool(CACal&)>& browser);
+
+    // Optimisation tables (.kvo).
+    bool OpenOptimisationTable();                       // K19Click
+    bool LoadOptimisationTable(const std::string& path);
+    bool SaveOptimisationTable();                       // K20Click
+    FileRequest OptimisationTableSaveRequest() const;
+
+    // What the optimiser offers to the availability rules.
+    void DescribeOptimiser(WindowSituation& w) const;
 
     // ------------------------------------------------------------ settings ("Сервис и Установки")
     // Takes over the settings page the calculators dialog closed with
@@ -307,6 +375,9 @@ public:
     void InsertTableRow(FocusTable table, int row);
     // " Параметры реальной земли " accepted with these settings.
     void GroundMediaChanged(const GroundSettings& edited);
+    // The optimiser's goal details changed the back sector or the reference
+    // impedance, which the antenna file keeps.
+    void ReferenceValuesChanged(const GroundSettings& edited);
     // The view page's track bars and check boxes.
     void SetAntennaView(const AntennaViewState& view);
     // The window's state when it closes (0 normal, 1 minimised, 2 maximised).
@@ -334,6 +405,16 @@ private:
     void CreateEngine();
     // Sets the engine's pulse limit; returns the limit it accepted.
     int SizeEngine(int pulses);
+    // A file replaced the antenna: the working copy, the pre-optimisation
+    // snapshot and the optimiser of the old one go, `name` is the file name.
+    void AdoptLoadedAntenna(const std::string& name);
+    // After loading: the sweep forgotten (a pattern file keeps its own), the
+    // flags clear, the window repainted.
+    void FinishLoading(bool keepSweep = false);
+    // A pattern or table file chosen in the open dialog; the result folder and
+    // the recent list follow the file.
+    bool OpenResultFile(const FileRequest& request, bool (MainDocument::*load)(const std::string&));
+    void NoteResultFile(const std::string& path, bool ok);
 
     Platform& platform_;
     DocumentView& view_;
@@ -347,6 +428,8 @@ private:
     std::shared_ptr<Engine> engine_;
     double lastRunSeconds_ = 0;
     std::shared_ptr<ViewGeometry> viewGeometry_;
+    std::unique_ptr<CACal> optimiser_;
+    std::vector<std::string> optimiserStatus_;
 };
 
 struct CalcJob {
@@ -359,6 +442,43 @@ struct CalcJob {
     CalculationOutcome outcome;
     double elevation = 0;  // "Установить зенитный угол": degrees
     ~CalcJob();
+};
+
+// What an optimisation run has published for the window since it last looked.
+struct OptimiseProgress {
+    std::vector<std::string> lines;   // the optimiser's log lines
+    bool logCleared = false;          // the log was cleared before `lines`
+    std::vector<std::string> status;  // the latest log header and line
+    std::unique_ptr<CRes> result;     // the latest trial's result; null: no new trial
+    double calcFrequency = 0;         // of the latest trial
+    double height = 0;
+    int trials = 0;                   // calculations so far
+};
+
+struct OptimiseJob {
+    OptimiseJob();
+    ~OptimiseJob();
+    Engine* engine = nullptr;
+    Platform* platform = nullptr;  // the below-ground question of a trial
+    const std::atomic<bool>* stop = nullptr;
+    bool fixFreeAngle = true;
+    // The document's optimiser and copies of its antenna, ground and result,
+    // owned by the run until it ends.
+    std::unique_ptr<CACal> cal;
+    std::unique_ptr<AntennaDescription> description;
+    GroundSettings ground;
+    std::unique_ptr<CRes> result;
+    int outcome = 0;  // what the search returned: 1 it ended by itself
+    double seconds = 0;
+    std::string failure;  // why a trial failed
+    // Called on the run's thread after something was published, once until
+    // the window takes it (a burst of trials is shown at once).
+    std::function<void()> published;
+    std::atomic<bool> notified{false};
+    // Called on the run's thread after every calculation, with its number.
+    std::function<void(int calculation)> trialDone;
+    std::mutex mutex;
+    OptimiseProgress pending;  // guarded by `mutex`
 };
 
 }  // namespace kavro

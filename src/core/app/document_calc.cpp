@@ -10,7 +10,9 @@
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
+#include "optimiser/cacal.h"
 #include "results/cres.h"
+#include "sweep/sweep_points.h"
 
 namespace kavro {
 
@@ -82,6 +84,9 @@ void MainDocument::FinishCalculation(std::unique_ptr<CalcJob> job) {
     if (stopped) log.AppendLog("THE PREVIOUS RESULT IS KEPT....");
     AppendRunTime(log, lastRunSeconds_);
     if (!stopped) result_->antennaName = CutUtf8Chars(description_->name, 128);
+    // A finished calculation starts the graphs' sweep around its frequency; a
+    // failed or stopped one leaves the sweep forgotten.
+    if (job->outcome.ok()) InitSweep();
     view_.WaitCursor(false);
     view_.ResultsChanged();
     view_.Refresh();
@@ -95,22 +100,14 @@ bool MainDocument::Calculate() {
     return true;
 }
 
-bool MainDocument::PrepareForCalculation(bool fast) {
-    CalculationRequest request;
-    request.log = false;
-    request.fast = fast;
-    request.fixFreeAngle = FixFreeAngle();
-    request.row = ResultRowMode::Newest;
-    CalculationParts parts = Parts();
-    if (!PrepareCalculation(parts, request, platform_).ok()) return false;
-    // A trial runs to its end: the optimiser answers the stop request between
-    // trials, where every point it keeps is complete.
-    engine_->setStopFlag(nullptr);
-    RunPreparedCalculation(*engine_, context_.log, *result_, request);
-    engine_->setStopFlag(&stopRequest);
-    view_.Refresh();
-    platform_.ProcessEvents();
-    return true;
+SweepSetup MainDocument::SweepPointSetup() const {
+    SweepSetup s;
+    s.ground = ground;
+    s.pulseLimit = engine_->maxPulses();
+    s.threads = engine_->threads();
+    s.fixFreeAngle = FixFreeAngle();
+    s.stop = &stopRequest;
+    return s;
 }
 
 std::string MainDocument::HorizontalElevationText() const {

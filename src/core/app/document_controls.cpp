@@ -55,6 +55,11 @@ void MainDocument::GroundMediaChanged(const GroundSettings& edited) {
     ResetSweep();
 }
 
+void MainDocument::ReferenceValuesChanged(const GroundSettings& edited) {
+    ground = edited;
+    description_->modified = 1;
+}
+
 void MainDocument::SetAntennaView(const AntennaViewState& view) { antennaView = view; }
 
 void MainDocument::SetWindowState(int state) { settings_->windowState = state; }

@@ -9,6 +9,7 @@
 #include "engine/vector_math.h"
 
 #include "model/antenna.h"
+#include "model/combined.h"
 #include "model/context.h"
 #include "model/numeric.h"
 #include "model/vec3_ops.h"
@@ -179,13 +180,9 @@ bool Engine::buildLoads(AntennaDescription& d, const GroundSettings& g) {
             double R = 0;
             if (w.R > 0) {
                 R = PieceLossResistance(g.material, Length(a, b), w.R, f);
-            } else {
-                for (int k = 0; k < d.combinedCount && k < kMaxCombined; ++k)
-                    if (d.combined[k].code == w.R) {
-                        for (const WirePiece& p : SplitCombined(a, b, w.Seg, d.combined[k], s_.lambda, d.DM2))
-                            R += PieceLossResistance(g.material, Length(p.end1, p.end2), p.radius, f);
-                        break;
-                    }
+            } else if (const CombinedWire* entry = FindCombined(d, w.R)) {
+                for (const WirePiece& p : SplitCombined(a, b, w.Seg, *entry, s_.lambda, d.DM2))
+                    R += PieceLossResistance(g.material, Length(p.end1, p.end2), p.radius, f);
             }
             e.R = R;
             e.X = 0;

@@ -7,6 +7,7 @@
 #include "engine/vector_math.h"
 
 #include "model/antenna.h"
+#include "model/combined.h"
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
@@ -325,12 +326,7 @@ bool Engine::expandWires(AntennaDescription& d) {
             if (!expandPiece(whole, i, d)) return false;
             continue;
         }
-        const CombinedWire* entry = nullptr;
-        for (int k = 0; k < d.combinedCount && k < kMaxCombined; ++k)
-            if (d.combined[k].code == w.R) {
-                entry = &d.combined[k];
-                break;
-            }
+        const CombinedWire* entry = FindCombined(d, w.R);
         if (!entry) {
             // The wire is told about and laid with the radius's size; the
             // segmentation fails at the end of the wires.

@@ -15,13 +15,6 @@ namespace kavro {
 
 namespace {
 
-// The target can be written: checked before any computation.
-bool CanCreate(const std::string& path) {
-    if (path.empty() || IsDirectory(path)) return false;
-    const std::string folder = FolderOf(path);
-    return IsWritableDirectory(folder.empty() ? "." : folder);
-}
-
 bool Write(const std::string& path, const std::string& text, Platform& platform) {
     if (WriteFileAtomic(path, Utf8ToCp1251(text)) != SaveError::None) {
         platform.ShowError("'%s' Не могу создать!", path.c_str());
@@ -67,7 +60,7 @@ std::string CurrentsTableText(const std::vector<CurrentRecord>& records) {
 }
 
 bool ExportCurrentsTable(Engine& engine, const std::string& path, Platform& platform) {
-    if (!CanCreate(path)) return Refuse(path, platform);
+    if (!CanCreateFile(path)) return Refuse(path, platform);
     CalcLog quiet;  // exports write nothing to the calculation log
     std::vector<CurrentRecord> records;
     if (!engine.currentsOnly(quiet, records)) return CalculationFailed(engine, platform);
@@ -97,7 +90,7 @@ bool TooManyPoints(double points, Platform& platform) {
 
 bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Platform& platform) {
     const std::string& path = settings.fileName;
-    if (!CanCreate(path)) return Refuse(path, platform);
+    if (!CanCreateFile(path)) return Refuse(path, platform);
     if (TooManyPoints(GridPoints(settings), platform)) return false;
     CalcLog quiet;
     std::string text = settings.kind == 1 ? kNearHeaderH : kNearHeaderE;
@@ -107,7 +100,7 @@ bool ExportNearFieldTable(Engine& engine, const NearTableSettings& settings, Pla
 
 bool ExportFarFieldTable(Engine& engine, const FarTableSettings& settings, Platform& platform) {
     const std::string& path = settings.fileName;
-    if (!CanCreate(path)) return Refuse(path, platform);
+    if (!CanCreateFile(path)) return Refuse(path, platform);
     if (TooManyPoints(GridPoints(settings), platform)) return false;
     CalcLog quiet;
     std::string text = kFarHeader;

@@ -9,8 +9,10 @@
 
 #include "engine/engine.h"
 #include "engine/loads.h"
+#include "model/combined.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
+#include "model/vec3_ops.h"
 
 #include <charconv>
 #include <cmath>
@@ -112,13 +114,8 @@ void DeckWriter::Runs() {
         const int last = w - 1;
         if (last < first) continue;
         std::vector<WirePiece> pieces;
-        if (wire.R < 0)
-            for (int k = 0; k < d_.combinedCount && k < kMaxCombined; ++k)
-                if (d_.combined[k].code == wire.R) {
-                    pieces = SplitCombined({wire.X1, wire.Y1, wire.Z1}, {wire.X2, wire.Y2, wire.Z2}, wire.Seg,
-                                           d_.combined[k], s_.lambda, d_.DM2);
-                    break;
-                }
+        if (const CombinedWire* entry = wire.R < 0 ? FindCombined(d_, wire.R) : nullptr)
+            pieces = SplitCombined(End1(wire), End2(wire), wire.Seg, *entry, s_.lambda, d_.DM2);
         if (pieces.size() <= 1) {
             ranges.push_back({first, last});
             radius.push_back(s_.wires[first].radius);

@@ -164,6 +164,12 @@ bool IsWritableDirectory(const std::string& path) {
     return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+bool CanCreateFile(const std::string& path) {
+    if (path.empty() || IsDirectory(path)) return false;
+    const std::string folder = FolderOf(path);
+    return IsWritableDirectory(folder.empty() ? "." : folder);
+}
+
 bool MakeDirectories(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

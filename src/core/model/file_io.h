@@ -39,6 +39,10 @@ enum class SaveError { None, Create, Write };
 // writing, flushing or the final rename failed (the target is unchanged).
 SaveError WriteFileAtomic(const std::string& path, const std::string& bytes);
 
+// A file can be made at `path`: not a folder, in a folder that can be written.
+// Exports check it before they compute anything.
+bool CanCreateFile(const std::string& path);
+
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsWritableDirectory(const std::string& path);

@@ -83,6 +83,12 @@ void CACal::Attach(AntennaDescription& d, GroundSettings& g) {
     elements.Build(d);
 }
 
+void CACal::Retarget(AntennaDescription& d, GroundSettings& g) {
+    description = &d;
+    ground = &g;
+    elements.antenna = &d;
+}
+
 double CACal::RefR() const { return ground ? ground->refR : 50.0; }
 
 // ---------------------------------------------------------------- values

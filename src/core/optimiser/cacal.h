@@ -145,6 +145,10 @@ public:
     // model from the description.
     void Attach(AntennaDescription& d, GroundSettings& g);
     bool Attached() const { return description != nullptr && ground != nullptr; }
+    // Points the optimiser, with its element model as it stands, at another
+    // copy of the same antenna: a run on a worker thread works on copies of the
+    // window's antenna and hands the best point back.
+    void Retarget(AntennaDescription& d, GroundSettings& g);
 
     // The parameter a row names, read from or written to the antenna.
     // SetValue stores v in the row first.

@@ -21,6 +21,8 @@ bool EngineTrialHost::Trial(bool fast) {
     CalculationParts parts{d_, g_, workingCopy_, engine_, result_, log_};
     CalculationOutcome outcome = PrepareCalculation(parts, request, platform_);
     belowGroundReached = belowGroundReached || outcome.belowGround;
+    if (outcome.ok() && outcome.belowGround && belowGround == BelowGround::Ask && askBelowGroundOnce)
+        belowGround = BelowGround::Compute;
     if (outcome.ok()) outcome = RunPreparedCalculation(engine_, log_, result_, request);
     if (outcome.ok()) return true;
     // A run that ended with an error leaves no result to score.

@@ -1,8 +1,9 @@
 #pragma once
 // The optimiser's trials on an engine: each is one calculation (working copy,
 // segmentation, the below-ground rule, the fast or full run) into the newest
-// row of the result. Used by the command line and by tests that run real
-// optimisations; the main window runs its trials through its own document.
+// row of the result. The command line and the main window run their
+// optimisations through it (the window on copies of its antenna, on a worker
+// thread), so both compute the same trials in the same order.
 
 #include "optimiser/cacal.h"
 
@@ -42,6 +43,9 @@ public:
     bool fixFreeAngle = true;
     // Over a ground, an antenna reaching below it: ask (the window's rule) or decide.
     BelowGround belowGround = BelowGround::Ask;
+    // With Ask: once the user answered No (calculate anyway), the later trials
+    // of the run calculate without asking the same question again.
+    bool askBelowGroundOnce = false;
     // Some trial's antenna reached below the ground.
     bool belowGroundReached = false;
     // Why the last trial failed.

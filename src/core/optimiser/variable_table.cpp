@@ -555,6 +555,22 @@ int AutoJointChange(CACal& cal, int row) {
     return cal.rowCount - before;
 }
 
+int PartnerAxis(int a, int choice) {
+    static const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    if (a < 0 || a > 2 || choice < 1 || choice > 2) return -1;
+    return others[a][choice - 1];
+}
+
+std::array<std::string, 3> AxisPartnerItems(int a, const std::array<bool, 3>& vary) {
+    static const char* const names[3] = {"размером Y", "размером Z", "размером X"};
+    std::array<std::string, 3> items{"OFF", "OFF", "OFF"};
+    for (int choice = 1; choice <= 2; ++choice) {
+        const int b = PartnerAxis(a, choice);
+        if (b >= 0 && vary[b]) items[choice] = names[b];
+    }
+    return items;
+}
+
 bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& settings, const AxisChooser& chooseAxes) {
     if (cal.rowCount > 0 && !platform.AskYesNo(" Оптимизировать только все элементы?  ")) return false;
     DeleteAllRows(cal);
@@ -597,9 +613,7 @@ bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& sett
             for (int a = 0; a < 3; ++a) {
                 const int p = choice.partner[a];
                 if (rowOf[a] < 0 || p < 1 || p > 2) continue;
-                // The other axes of a in their order: Y -> (Z, X), Z -> (Y, X), X -> (Y, Z).
-                static const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
-                const int b = others[a][p - 1];
+                const int b = PartnerAxis(a, p);
                 if (rowOf[b] < 0) continue;
                 VarRow& r = cal.rows[rowOf[a]];
                 if (RoundTo6(dims[a]) == RoundTo6(dims[b])) {

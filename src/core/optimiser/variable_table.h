@@ -75,6 +75,13 @@ struct AxisChoice {
 // Asked once, for the first element with at least two non-zero dimensions;
 // receives the preset (axes with a zero dimension off).
 using AxisChooser = std::function<AxisChoice(const AxisChoice& preset)>;
+// The other axes of axis `a` (0 Y, 1 Z, 2 X) in the order of its partner
+// choices 1 and 2: Y -> (Z, X), Z -> (Y, X), X -> (Y, Z).
+int PartnerAxis(int a, int choice);
+// The items of the axis box's "совместно с" group of axis `a`: "OFF", then the
+// two other axes ("размером Y", ...), each shown as "OFF" while that axis may
+// not change.
+std::array<std::string, 3> AxisPartnerItems(int a, const std::array<bool, 3>& vary);
 struct AllElementsSettings {
     bool proportional = false;   // "Изменять все координаты в одной пропорции "
     bool showIntervals = true;   // the element editor shows intervals

@@ -283,7 +283,7 @@ void CRes::write(std::string& out) const {
     for (const auto& set : horiz)
         for (float v : set) w.F32(v);
     for (float v : current) w.F32(v);
-    w.Bytes(sweep.data(), sweep.size());
+    WriteSweepTable(w, sweep);
     w.F32(horizElevation);
 }
 
@@ -311,7 +311,7 @@ bool CRes::read(ByteReader& in) {
     for (auto& set : horiz)
         for (float& v : set) in.FiniteF32(v);
     for (float& v : current) in.FiniteF32(v);
-    in.Bytes(sweep.data(), sweep.size());
+    ReadSweepTable(in, sweep);
     in.FiniteF32(horizElevation);
     if (!in.ok()) return false;
     // Values that index the patterns must lie within them.

@@ -3,6 +3,8 @@
 // patterns with their summary, the signed current distribution along the wires
 // and the frequency-sweep table, with its binary block for the pattern file.
 
+#include "results/sweep_table.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -120,8 +122,8 @@ public:
     std::array<uint8_t, kCurrentSlots> currentSigns{};
     double maxAbsRe = 0, maxAbsIm = 0;
 
-    // The frequency-sweep table, kept byte for byte.
-    std::array<uint8_t, kSweepTableBytes> sweep{};
+    // The frequency-sweep table (results/sweep_table.h), stored byte for byte.
+    SweepTable sweep;
 
 private:
     void storeSlot(int slot, double re, double im, double magnitude);

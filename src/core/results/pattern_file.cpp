@@ -11,6 +11,7 @@
 #include "model/file_names.h"
 #include "model/platform.h"
 #include "results/cres.h"
+#include "results/sweep_table.h"
 
 #include <memory>
 
@@ -77,10 +78,17 @@ bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSetti
         platform.ShowError("'%s'Этот файл неправильного формата", path.c_str());
         return false;
     }
+    // A sweep table that cannot be used is never used: the graphs start anew
+    // from the stored result, and the user hears of it once.
+    const bool sweepReplaced = v == kPatternVersion && stored->valid && !SweepTableUsable(stored->sweep);
+    if (sweepReplaced) InitSweep(*stored);
     AdoptDescription(*scratch, ground, std::move(text), d, g, comment);
     if (version) *version = v;
     if (v == kPatternVersion) {
         result = *stored;
+        if (sweepReplaced)
+            platform.ShowInfo("'%s' Таблица частотных графиков в файле повреждена и создана заново по результату.",
+                              path.c_str());
     } else {
         platform.ShowInfo(
             "'%s'\u201A Старый формат!         \r\n\r\nТолько описание антенны загружено    \r\n"

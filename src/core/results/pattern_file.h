@@ -39,7 +39,10 @@ bool SavePatternFile(const std::string& path, const AntennaDescription& d, const
 // only a good file replaces the description, the per-antenna ground settings,
 // the comment and (version 116) the result. Messages: "'%s' Этого файла нет!",
 // "'%s'Этот файл неправильного формата", and for version 115 the old-format
-// information box. `version` (when given) receives 116 or 115.
+// information box. A sweep table that fails its check is replaced by a fresh
+// one (InitSweep) with the information box "'%s' Таблица частотных графиков в файле
+// повреждена и создана заново по результату.". `version` (when
+// given) receives 116 or 115.
 bool LoadPatternFile(const std::string& path, AntennaDescription& d, GroundSettings& g, std::string& comment,
                      CRes& result, Platform& platform, int* version = nullptr);
 

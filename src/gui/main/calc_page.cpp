@@ -28,9 +28,6 @@ TCalcPage::TCalcPage(PageContext& context, QWidget* parent) : MainPage(context, 
     CommandMap& commands = ctx_.commands;
     commands.Handle(Command::CalTrgBtn, [this] { CalTrgBtnClick(); });
     commands.Handle(Command::GndSetBtn, [this] { GndSetBtnClick(); });
-    // While a run is active the optimisation button is its stop control; the
-    // optimisation itself arrives with its dialog.
-    connect(ACalBtn, &QPushButton::clicked, this, [this] { ctx_.runs.RequestStop(); });
     connect(DoFreq, &QComboBox::currentTextChanged, this, &TCalcPage::ConditionChanged);
     connect(AntHeight, &QComboBox::currentTextChanged, this, &TCalcPage::ConditionChanged);
     connect(WireSel, &QComboBox::currentTextChanged, this, &TCalcPage::ConditionChanged);

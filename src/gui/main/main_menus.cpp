@@ -18,6 +18,7 @@
 #include "model/platform.h"
 #include "model/settings_file.h"
 #include "results/compare_dlg.h"
+#include "sweep/sweep_commands.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -68,6 +69,8 @@ void TMainWnd::BuildMenus() {
     c.Handle(Command::KC2, [this, &d, saveChooser] { runs_->Start(PrepareCurrentsExport(d, saveChooser)); });
     c.Handle(Command::K31, [this, &d, saveChooser] { runs_->Start(PrepareNearFieldExport(this, d, saveChooser)); });
     c.Handle(Command::K32, [this, &d, saveChooser] { runs_->Start(PrepareFarFieldExport(this, d, saveChooser)); });
+    c.Handle(Command::K49, [this] { K49Click(*this); });
+    c.Handle(Command::BwBtn, [this] { BwBtnClick(*this); });
     c.Handle(Command::K6, [this] { close(); });
 
     editMenu_ = bar->addMenu(QStringLiteral("&Правка"));

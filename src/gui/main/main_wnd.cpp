@@ -9,8 +9,10 @@
 #include "main/run_controller.h"
 #include "main/text_edit_dlg.h"
 #include "main/view_page.h"
+#include "optimiser/optimiser_commands.h"
 #include "model/file_io.h"
 #include "model/settings_file.h"
+#include "results/cres.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +42,7 @@ TMainWnd::TMainWnd(Platform& platform, const Options& options, QWidget* parent)
 
     BuildPages();
     BuildMenus();
+    optimiser_ = new OptimiserCommands(*this, commands_);
     // Every command has its one control; a command left out would never be enabled.
     if (const QString missing = commands_.Missing(); !missing.isEmpty())
         qFatal("commands without a control: %s", qPrintable(missing));
@@ -196,6 +199,8 @@ void TMainWnd::IdleUpdate() {
     w.wireRow = geometry_->wireTable().currentRow();
     w.browserKnown = !options_.webPage.empty();
     w.calculatorFailed = calculatorFailed_;
+    doc_->DescribeOptimiser(w);
+    w.sweepMainPoints = doc_->result().sweep.count;
     w.handled = commands_.handled();
     const Availability a = DecideAvailability(*doc_, w);
 

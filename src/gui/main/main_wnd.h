@@ -30,6 +30,7 @@ namespace kavro::gui {
 
 class Grid;
 class MainPage;
+class OptimiserCommands;
 class RunController;
 class TCalcPage;
 class TGeometryPage;
@@ -63,6 +64,7 @@ public:
     TPatternsPage* patternsPage() const { return patterns_; }
     RunController& runs() const { return *runs_; }
     const CommandMap& commands() const { return commands_; }
+    OptimiserCommands& optimiserCommands() const { return *optimiser_; }
 
     // Files named on the command line: opened by extension at the first paint.
     void SetStartFiles(const std::vector<std::string>& files) { startFiles_ = files; }
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<MainDocument> doc_;
     CommandMap commands_{this};
     RunController* runs_ = nullptr;
+    OptimiserCommands* optimiser_ = nullptr;
     std::unique_ptr<PageContext> pageContext_;
     bool calculatorFailed_ = false;
     bool firstPaint_ = true;

@@ -8,12 +8,40 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kavro::gui {
 
 namespace {
 
 // Rectangles of the picture exclude their far edges, as Qt's outlines include them.
 QRect Outline(const ViewPixel& a, const ViewPixel& b) { return QRect(a.x, a.y, b.x - a.x - 1, b.y - a.y - 1); }
+
+// The optimiser's latest log header and line over a paint box while a run
+// shows them: at the right edge in a font of two-thirds the size on the
+// pattern page, at the left edge in the box's own font on the antenna view.
+void PaintOptimiserStatus(QPainter& p, const QWidget& box, const std::vector<std::string>& status, bool patterns) {
+    if (status.size() < 2 || status[1].empty()) return;
+    p.save();
+    QFont font = box.font();
+    if (patterns) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, 2 * font.pixelSize() / 3));
+        else
+            font.setPointSize(std::max(1, 2 * font.pointSize() / 3));
+    }
+    p.setFont(font);
+    p.setBackgroundMode(Qt::TransparentMode);
+    p.setPen(Qt::black);
+    const QFontMetrics fm(font);
+    const QString header = QString::fromStdString(status[0]), line = QString::fromStdString(status[1]);
+    const int h = fm.height();
+    const int x = patterns ? box.width() - fm.horizontalAdvance(line) : 5;
+    const int y = box.height() - h - h / 2;
+    p.drawText(QPoint(x, y + fm.ascent()), line);
+    p.drawText(QPoint(x, y - h + fm.ascent()), header);
+    p.restore();
+}
 
 }  // namespace
 
@@ -82,6 +110,7 @@ void TAntennaBox::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     const int row = selectedRow ? selectedRow() : 0;
     PaintAntennaPicture(p, doc_.AntennaPictureFor(width(), height(), row, fm.height(), fm.horizontalAdvance('W')));
+    PaintOptimiserStatus(p, *this, doc_.optimiserStatus(), false);
 }
 
 void TAntennaBox::mousePressEvent(QMouseEvent* e) {
@@ -116,6 +145,7 @@ TPatternBox::TPatternBox(MainDocument& doc, QWidget* parent) : PatternPairBox(pa
 
 void TPatternBox::paintPlots(QPainter& p) {
     DrawPatternPage(p, rect(), doc_.result(), wave(kWaveBoth), plotH, plotV);
+    PaintOptimiserStatus(p, *this, doc_.optimiserStatus(), true);
 }
 
 }  // namespace kavro::gui

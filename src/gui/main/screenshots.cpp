@@ -8,11 +8,15 @@
 #include "editing/wire_cad_dlg.h"
 #include "main/calc_page.h"
 #include "main/main_wnd.h"
+#include "optimiser/optimiser_commands.h"
+#include "main/run_controller.h"
 #include "results/compare_dlg.h"
+#include "results/cres.h"
+#include "sweep/bw_disp_dlg.h"
+#include "sweep/freq_set_dlg.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -32,6 +36,33 @@ QImage GeometryPage(TMainWnd& w, const std::string&, std::string&) { return Page
 QImage ViewPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "view"); }
 QImage CalcPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "calc"); }
 QImage PatternsPage(TMainWnd& w, const std::string&, std::string&) { return Page(w, "patterns"); }
+
+// The graphs after "Вся сетка", on the page named after ":" (the SWR page by default).
+QImage Graphs(TMainWnd& w, const std::string& part, std::string& error) {
+    const char* const pages[] = {"z", "swr", "gain", "patterns", "settings"};
+    int page = -1;
+    for (int i = 0; i < 5; ++i)
+        if (part == pages[i] || (part.empty() && i == 1)) page = i;
+    if (page < 0) {
+        error = "graphs:PAGE is one of z, swr, gain, patterns, settings";
+        return {};
+    }
+    if (w.doc().result().sweep.count < 1) {
+        error = "no sweep to show: open a pattern file or calculate (--calc)";
+        return {};
+    }
+    TBwDispDlg dlg(&w, w.doc(), w.runs(), [&w] { w.ResultsChanged(); });
+    dlg.show();
+    dlg.MeasBtnClick();
+    w.runs().Wait();
+    dlg.pages()->setCurrentIndex(page);
+    return GrabWindow(dlg);
+}
+
+QImage FreqTable(TMainWnd& w, const std::string&, std::string&) {
+    TFreqSetDlg dlg(&w, TableOpening(w.doc().result().sweep, w.doc().matchMode), w.doc().wavelength());
+    return GrabWindow(dlg);
+}
 
 // The graphical wire editor on the wire of the table's current row; a part
 // "3d", "xy", "xz" or "yz" chooses the page.
@@ -116,6 +147,13 @@ const std::vector<ScreenshotTarget>& ScreenshotTargets() {
         {"edit", "edit:scale|rotate|move|replace|wire|combined|pieces|stack", EditDialogScreenshot},
         {"wire-editor", "wire-editor", WireEditor},
         {"element-editor", "element-editor", ElementEditor},
+        {"optimiser", "optimiser", RenderOptimiserSetup},
+        {"optimiser-steps", "optimiser-steps", RenderOptimiserSteps},
+        {"optimiser-goal", "optimiser-goal", RenderOptimiserGoal},
+        {"optimiser-bands", "optimiser-bands", RenderOptimiserBands},
+        {"optimiser-axes", "optimiser-axes", RenderOptimiserAxes},
+        {"graphs", "graphs[:z|swr|gain|patterns|settings]", Graphs},
+        {"freq-table", "freq-table", FreqTable},
     };
     return targets;
 }

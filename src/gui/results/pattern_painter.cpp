@@ -76,7 +76,7 @@ void CDrawPtn::drawGrid(int step) {
     p.restore();
 }
 
-void CDrawPtn::drawCurve(std::span<const float> values, int step, uint32_t colour) {
+void CDrawPtn::drawCurve(std::span<const float> values, int step, uint32_t colour, int width) {
     if (!canvas_) return;
     const std::vector<PlotPoint> points = plot_.curve(values.data(), static_cast<int>(values.size()), step);
     if (points.size() < 2) return;
@@ -84,7 +84,7 @@ void CDrawPtn::drawCurve(std::span<const float> values, int step, uint32_t colou
     for (const PlotPoint& q : points) line << Q(q);
     QPainter& p = *canvas_;
     Smooth smooth(p);
-    p.setPen(QPen(BgrColour(colour), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(BgrColour(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(line);
 }

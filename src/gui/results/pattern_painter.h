@@ -32,7 +32,7 @@ public:
     // Frame and grid for spokes every `step` degrees.
     void drawGrid(int step);
     // One pattern curve: `values` at `step` degrees, drawn relative to the reference.
-    void drawCurve(std::span<const float> values, int step, uint32_t colour);
+    void drawCurve(std::span<const float> values, int step, uint32_t colour, int width = 1);
 
     // The reference level L (dB): the 0 dB ring.
     void setReference(float level) { plot_.reference = level; }

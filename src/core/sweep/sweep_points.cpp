@@ -1,0 +1,100 @@
+#include "sweep/sweep_points.h"
+
+#include "engine/engine.h"
+#include "engine/worker_pool.h"
+#include "model/calc_log.h"
+#include "model/platform.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace kavro {
+
+ExtraPoint PointResult::values() const {
+    ExtraPoint p = grid.point;
+    p.frequency = frequency;
+    p.state = kPointComputed;
+    return p;
+}
+
+// What one thread calculates with: nothing of it is shared.
+struct PointRunner::Worker {
+    Engine engine;
+    std::unique_ptr<AntennaDescription> description;
+    WorkingCopy workingCopy;
+};
+
+PointRunner::PointRunner(const AntennaDescription& description, const SweepSetup& setup)
+    : description_(std::make_unique<AntennaDescription>(description)), setup_(setup) {}
+
+PointRunner::~PointRunner() = default;
+
+bool PointRunner::StopRequested() const { return setup_.stop != nullptr && setup_.stop->load(); }
+
+void PointRunner::Compute(Worker& w, double mhz, PointResult& out) {
+    out.started = true;
+    AntennaDescription& d = *w.description;
+    d.calcFrequency = mhz;
+    w.workingCopy.UseDescription(d);
+    // A fresh result per point, as a single calculation starts with.
+    auto result = std::make_unique<CRes>();
+    CalcLog log;
+    RecordingPlatform platform;
+    CalculationParts parts{d, setup_.ground, w.workingCopy, w.engine, *result, log};
+    CalculationRequest request;
+    request.log = false;
+    request.fixFreeAngle = setup_.fixFreeAngle;
+    request.belowGround = setup_.belowGround;
+    const CalculationOutcome o = kavro::Calculate(parts, request, platform);
+    out.status = o.status;
+    out.reason = o.reason;
+    out.belowGround = o.belowGround;
+    out.messages = platform.Texts();
+    if (!o.ok()) return;
+    out.row = result->newest();
+    out.grid = GridPointOf(*result);
+}
+
+std::vector<PointResult> PointRunner::Run(const std::vector<double>& mhz,
+                                          const std::function<void(int, int)>& progress) {
+    const int n = static_cast<int>(mhz.size());
+    std::vector<PointResult> out(mhz.size());
+    for (int i = 0; i < n; ++i) out[i].frequency = mhz[i];
+    if (n == 0) return out;
+
+    const int cores = setup_.threads > 0 ? setup_.threads : WorkerPool::hardwareThreads();
+    const int threads = std::min(cores, n);
+    // The cores a batch does not fill go to the engines themselves (one point
+    // alone keeps all of them); the numbers are the same either way.
+    const int engineThreads = std::max(1, cores / threads);
+    while (static_cast<int>(workers_.size()) < threads) {
+        auto w = std::make_unique<Worker>();
+        w->engine.allocateEngine(setup_.pulseLimit);
+        w->description = std::make_unique<AntennaDescription>(*description_);
+        workers_.push_back(std::move(w));
+    }
+    for (int i = 0; i < threads; ++i) workers_[i]->engine.setThreads(engineThreads);
+    if (!pool_ || pool_->threads() != threads) pool_ = std::make_unique<WorkerPool>(threads);
+
+    std::mutex progressMutex;
+    int done = 0;
+    pool_->forEach(n, [&](int task, int worker) {
+        if (StopRequested()) return;
+        Compute(*workers_[worker], mhz[task], out[task]);
+        if (progress) {
+            std::lock_guard<std::mutex> lock(progressMutex);
+            progress(++done, n);
+        }
+    });
+    return out;
+}
+
+std::vector<std::string> DistinctMessages(const std::vector<PointResult>& results) {
+    std::vector<std::string> texts;
+    for (const PointResult& r : results)
+        for (const std::string& m : r.messages)
+            if (std::find(texts.begin(), texts.end(), m) == texts.end()) texts.push_back(m);
+    return texts;
+}
+
+}  // namespace kavro
