@@ -27,8 +27,10 @@
 #include "engine/factor_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 namespace kavro {
@@ -79,18 +81,25 @@ public:
             }
             if (stopped()) return kFactorStopped;
             const Packed packed = prepare(k0, kb);
-            // One task gives the next panel's columns this panel's product and
-            // factors them; the others update the rest meanwhile.
+            // The next panel's columns take this panel's product first (the
+            // first tasks); then one task factors them while the others update
+            // the rest. Tasks are handed out in order, so the panel's task only
+            // waits for product tiles already being computed.
             const int nb = std::min(kNB, rest);
             int zeroStep = 0;
             const Tiles first = tilesOf(rest, nb), tiles = tilesOf(rest, rest - nb);
-            const int tasks = 1 + (rest > nb ? tiles.count() : 0);
+            const int firstTasks = first.count();
+            std::atomic<int> firstDone{0};
+            const int tasks = firstTasks + 1 + (rest > nb ? tiles.count() : 0);
             auto body = [&](int task, int worker) {
-                if (task == 0) {
-                    for (int t = 0; t < first.count(); ++t) tile(packed, first, t, 0);
+                if (task < firstTasks) {
+                    tile(packed, first, task, 0);
+                    firstDone.fetch_add(1, std::memory_order_release);
+                } else if (task == firstTasks) {
+                    while (firstDone.load(std::memory_order_acquire) < firstTasks) std::this_thread::yield();
                     zeroStep = panel(next, nb, worker);
                 } else {
-                    tile(packed, tiles, task - 1, nb);
+                    tile(packed, tiles, task - firstTasks - 1, nb);
                 }
             };
             if (tasks > 1 && pool_.threads() > 1)
