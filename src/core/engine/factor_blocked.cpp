@@ -53,8 +53,6 @@ static_assert(kMC % 12 == 0 && kMinNC % 32 == 0 && kNB % 32 == 0);
 constexpr double kParallelPacking = 1.0e5;
 // Below about this many multiply-adds a product or solve stays on one thread.
 constexpr double kParallelWork = 2.0e5;
-// Columns per task of the row exchanges applied outside a panel.
-constexpr int kSwapColumns = 512;
 // A step that may hand its work to the pool (rather than run as one task on a
 // given worker).
 constexpr int kPool = -1;
@@ -71,26 +69,27 @@ public:
         if (stopped()) return kFactorStopped;
         int kb = std::min(kNB, n);
         if (int step = panel(0, kb, kPool)) return step;
+        packPanel(0, kb, outer_[0]);
+        int buffer = 0;  // which of outer_ holds this step's packed operands
         for (int k0 = 0;; k0 += kb) {
             kb = std::min(kNB, n - k0);
             const int next = k0 + kb, rest = n - next;
-            if (rest <= 0) {
-                // The last panel's row exchanges on the columns left of it.
-                swapRowsOnPool(k0, kb, 0, k0);
-                break;
-            }
+            if (rest <= 0) break;
             if (stopped()) return kFactorStopped;
-            const Packed packed = prepare(k0, kb);
+            const Packed packed = prepare(k0, kb, outer_[buffer]);
             // The next panel's columns take this panel's product first (the
-            // first tasks); then one task factors them while the others update
-            // the rest. Tasks are handed out in order, so the panel's task only
-            // waits for product tiles already being computed.
+            // first tasks); then one task factors them, gives the columns to
+            // their left its row exchanges and packs its rows for the next
+            // step, while the others update the rest. Tasks are handed out in
+            // order, so the panel's task only waits for product tiles already
+            // being computed.
             const int nb = std::min(kNB, rest);
             int zeroStep = 0;
             const Tiles first = tilesOf(rest, nb), tiles = tilesOf(rest, rest - nb);
             const int firstTasks = first.count();
             std::atomic<int> firstDone{0};
             const int tasks = firstTasks + 1 + (rest > nb ? tiles.count() : 0);
+            Packing& following = outer_[1 - buffer];
             auto body = [&](int task, int worker) {
                 if (task < firstTasks) {
                     tile(packed, first, task, 0);
@@ -98,6 +97,9 @@ public:
                 } else if (task == firstTasks) {
                     while (firstDone.load(std::memory_order_acquire) < firstTasks) std::this_thread::yield();
                     zeroStep = panel(next, nb, worker);
+                    if (zeroStep) return;
+                    swapRows(next, nb, 0, next);
+                    packPanel(next, nb, following);
                 } else {
                     tile(packed, tiles, task - firstTasks - 1, nb);
                 }
@@ -107,6 +109,7 @@ public:
             else
                 for (int t = 0; t < tasks; ++t) body(t, 0);
             if (zeroStep) return zeroStep;
+            buffer = 1 - buffer;
         }
         if (n >= 1 && re_[at(n - 1, n - 1)] == 0 && im_[at(n - 1, n - 1)] == 0) return n;
         return 0;
@@ -115,20 +118,6 @@ public:
 private:
     size_t at(int i, int j) const { return static_cast<size_t>(i) * ld_ + static_cast<size_t>(j); }
     bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
-
-    // The same in blocks of columns on the pool (each column still takes the
-    // exchanges in order).
-    void swapRowsOnPool(int k0, int count, int j0, int j1) {
-        const int tasks = (j1 - j0 + kSwapColumns - 1) / kSwapColumns;
-        if (tasks > 1 && pool_.threads() > 1) {
-            pool_.forEach(tasks, [&](int task, int) {
-                const int c0 = j0 + task * kSwapColumns;
-                swapRows(k0, count, c0, std::min(j1, c0 + kSwapColumns));
-            });
-        } else {
-            swapRows(k0, count, j0, j1);
-        }
-    }
 
     // The row exchanges of steps [k0, k0 + count) on columns [j0, j1), in order.
     void swapRows(int k0, int count, int j0, int j1) {
@@ -282,7 +271,7 @@ private:
     // A (rows ci.., columns p..; m x kk) and B (rows p.., columns cj..; kk x
     // ncols), in blocks of tile rows and columns.
     Packed pack(int m, int ncols, int kk, int ci, int cj, int p, int worker) {
-        Packing& buf = worker == kPool ? outer_ : inner_[static_cast<size_t>(worker)];
+        Packing& buf = worker == kPool ? matrixProduct_ : inner_[static_cast<size_t>(worker)];
         const int mr = k_.mr, nr = k_.nr;
         const size_t sizeA = static_cast<size_t>((m + mr - 1) / mr * mr) * kk * 2;
         const size_t sizeB = static_cast<size_t>((ncols + nr - 1) / nr * nr) * kk * 2;
@@ -308,42 +297,38 @@ private:
         return {buf.a.data(), buf.b.data(), kk, ci, cj};
     }
 
-    // Everything the trailing update of the panel at k0 (kb columns) needs, in
-    // one set of tasks so that its many small steps do not each wait for the
-    // threads: every block of columns to the right takes the panel's row
-    // exchanges, the triangular solve (the columns are independent) and its
-    // packing as B; every block of rows below packs its part of A; the columns
-    // to the left take the panel's row exchanges too.
-    Packed prepare(int k0, int kb) {
-        const int n = n_, next = k0 + kb, rest = n - next, mr = k_.mr, nr = k_.nr;
+    // The rows below the panel at k0 (kb columns) packed as the A of its
+    // trailing update, by the thread that has just factored them.
+    void packPanel(int k0, int kb, Packing& into) {
+        const int next = k0 + kb, rest = n_ - next, mr = k_.mr;
+        if (rest <= 0) return;
         const size_t sizeA = static_cast<size_t>((rest + mr - 1) / mr * mr) * kb * 2;
+        if (into.a.size() < sizeA) into.a.resize(sizeA);
+        k_.packA(rest, kb, re_ + at(next, k0), im_ + at(next, k0), ld_, into.a.data());
+    }
+
+    // The rest of what the trailing update of the panel at k0 (kb columns)
+    // needs, in one set of tasks so that its many small steps do not each wait
+    // for the threads: every block of columns to the right takes the panel's
+    // row exchanges, the triangular solve (the columns are independent) and
+    // its packing as B (A is packed already).
+    Packed prepare(int k0, int kb, Packing& into) {
+        const int n = n_, next = k0 + kb, rest = n - next, nr = k_.nr;
         const size_t sizeB = static_cast<size_t>((rest + nr - 1) / nr * nr) * kb * 2;
-        if (outer_.a.size() < sizeA) outer_.a.resize(sizeA);
-        if (outer_.b.size() < sizeB) outer_.b.resize(sizeB);
-        const int right = (rest + kSolveBlock - 1) / kSolveBlock, below = (rest + kMC - 1) / kMC;
-        const int left = (k0 + kSwapColumns - 1) / kSwapColumns;
+        if (into.b.size() < sizeB) into.b.resize(sizeB);
+        const int tasks = (rest + kSolveBlock - 1) / kSolveBlock;
         auto body = [&](int task, int worker) {
-            if (task < right) {
-                const int c0 = next + task * kSolveBlock, c1 = std::min(n, c0 + kSolveBlock);
-                swapRows(k0, kb, c0, c1);
-                solveRows(k0, kb, c0, c1, worker);
-                k_.packB(c1 - c0, kb, re_ + at(k0, c0), im_ + at(k0, c0), ld_,
-                         outer_.b.data() + static_cast<size_t>((c0 - next) / nr) * kb * 2 * nr);
-            } else if (task < right + below) {
-                const int i0 = (task - right) * kMC;
-                k_.packA(std::min(kMC, rest - i0), kb, re_ + at(next + i0, k0), im_ + at(next + i0, k0), ld_,
-                         outer_.a.data() + static_cast<size_t>(i0 / mr) * kb * 2 * mr);
-            } else {
-                const int c0 = (task - right - below) * kSwapColumns;
-                swapRows(k0, kb, c0, std::min(k0, c0 + kSwapColumns));
-            }
+            const int c0 = next + task * kSolveBlock, c1 = std::min(n, c0 + kSolveBlock);
+            swapRows(k0, kb, c0, c1);
+            solveRows(k0, kb, c0, c1, worker);
+            k_.packB(c1 - c0, kb, re_ + at(k0, c0), im_ + at(k0, c0), ld_,
+                     into.b.data() + static_cast<size_t>((c0 - next) / nr) * kb * 2 * nr);
         };
-        const int tasks = right + below + left;
         if (tasks > 1 && pool_.threads() > 1)
             pool_.forEach(tasks, body);
         else
             for (int t = 0; t < tasks; ++t) body(t, 0);
-        return {outer_.a.data(), outer_.b.data(), kb, next, next};
+        return {into.a.data(), into.b.data(), kb, next, next};
     }
 
     // Tile `task` of the packed product, its columns starting `offset` after
@@ -382,7 +367,8 @@ private:
     WorkerPool& pool_;
     const DenseKernels& k_;
     const std::atomic<bool>* stop_;
-    Packing outer_;               // top-level products
+    Packing outer_[2];            // the trailing update's operands, this step's and the next
+    Packing matrixProduct_;       // other top-level products
     std::vector<Packing> inner_;  // those that one task runs itself, per worker
     std::vector<float> colRe_, colIm_;  // the leaf's columns
 };
