@@ -91,18 +91,43 @@ __attribute__((always_inline)) inline void SqrtLanes(const Double4& x, Double4& 
     r = Double4{lo[0], lo[1], hi[0], hi[1]};
 }
 
+// The nearest multiple n of pi/2 to x in every lane, and n mod 4: adding
+// 1.5 * 2^52 rounds to an integer that lands in the low bits of the sum.
+template <typename V, typename B>
+__attribute__((always_inline)) inline void QuarterTurnsLanes(const V& x, V& n, B& quadrant) {
+    constexpr double kShift = 6755399441055744.0;
+    const V t = x * 0.63661977236758134308 + kShift;
+    n = t - kShift;
+    std::memcpy(&quadrant, &t, sizeof t);
+    quadrant &= 3u;
+}
+
+// Sine and cosine of x in every lane from those of its reduced argument r
+// (sp, cp) and its quadrant q (x = r + q pi/2):
+// (sin, cos) = (sp, cp), (cp, -sp), (-sp, -cp), (-cp, sp).
+template <typename V, typename B>
+__attribute__((always_inline)) inline void QuadrantLanes(const B& quadrant, const V& sp, const V& cp, V& s, V& c) {
+    const B swap = 0 - (quadrant & 1u);
+    B sb, cb;
+    std::memcpy(&sb, &sp, sizeof sp);
+    std::memcpy(&cb, &cp, sizeof cp);
+    B sinBits = (sb & ~swap) | (cb & swap);
+    B cosBits = (cb & ~swap) | (sb & swap);
+    sinBits ^= (quadrant & 2u) << 62;
+    cosBits ^= ((quadrant + 1u) & 2u) << 62;
+    std::memcpy(&s, &sinBits, sizeof s);
+    std::memcpy(&c, &cosBits, sizeof c);
+}
+
 // The polynomial part of SinCos in every lane, valid where |x| < 1e6. Each
 // lane takes exactly the operations of SinCos (the same roundings: the
 // library is compiled without contraction into fused multiply-adds), so it
 // gives the same bits as SinCos lane by lane.
 template <typename V, typename B>
 __attribute__((always_inline)) inline void SinCosPolynomialLanes(const V& x, V& s, V& c) {
-    constexpr double kShift = 6755399441055744.0;
-    const V t = x * 0.63661977236758134308 + kShift;
-    const V n = t - kShift;
+    V n;
     B quadrant;
-    std::memcpy(&quadrant, &t, sizeof t);
-    quadrant &= 3u;
+    QuarterTurnsLanes<V, B>(x, n, quadrant);
     V r = x - n * 1.57079632673412561417e+00;
     r = r - n * 6.07710050630396597660e-11;
     r = r - n * 2.02226624871116645580e-21;
@@ -123,16 +148,7 @@ __attribute__((always_inline)) inline void SinCosPolynomialLanes(const V& x, V& 
                   z * (2.48015872894767294178e-05 +
                        z * (-2.75573143513906633035e-07 +
                             z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
-    const B swap = 0 - (quadrant & 1u);
-    B sb, cb;
-    std::memcpy(&sb, &sp, sizeof sp);
-    std::memcpy(&cb, &cp, sizeof cp);
-    B sinBits = (sb & ~swap) | (cb & swap);
-    B cosBits = (cb & ~swap) | (sb & swap);
-    sinBits ^= (quadrant & 2u) << 62;
-    cosBits ^= ((quadrant + 1u) & 2u) << 62;
-    std::memcpy(&s, &sinBits, sizeof s);
-    std::memcpy(&c, &cosBits, sizeof c);
+    QuadrantLanes<V, B>(quadrant, sp, cp, s, c);
 }
 
 // SinCos of every lane at once, with the same bits as SinCos lane by lane;

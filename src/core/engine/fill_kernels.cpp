@@ -83,12 +83,9 @@ struct Avx512Lanes {
 // of the far rule's time. Lanes outside the range are left to the caller.
 template <typename V, typename B>
 [[gnu::always_inline]] inline void SinCosFar(const V& x, V& s, V& c) {
-    constexpr double kShift = 6755399441055744.0;
-    const V t = x * 0.63661977236758134308 + kShift;
-    const V n = t - kShift;
+    V n;
     B quadrant;
-    std::memcpy(&quadrant, &t, sizeof t);
-    quadrant &= 3u;
+    QuarterTurnsLanes<V, B>(x, n, quadrant);
     V r = x - n * 1.57079632673412561417e+00;
     r = r - n * 6.07710050630396597660e-11;
     const V z = r * r;
@@ -103,17 +100,7 @@ template <typename V, typename B>
                       z * (-1.38888888888741095749e-03 +
                            z * (2.48015872894767294178e-05 +
                                 z * (-2.75573143513906633035e-07 + z * 2.08757232129817482790e-09))));
-    // Quadrant q: (sin, cos) = (sp, cp), (cp, -sp), (-sp, -cp), (-cp, sp).
-    const B swap = 0 - (quadrant & 1u);
-    B sb, cb;
-    std::memcpy(&sb, &sp, sizeof sp);
-    std::memcpy(&cb, &cp, sizeof cp);
-    B sinBits = (sb & ~swap) | (cb & swap);
-    B cosBits = (cb & ~swap) | (sb & swap);
-    sinBits ^= (quadrant & 2u) << 62;
-    cosBits ^= ((quadrant + 1u) & 2u) << 62;
-    std::memcpy(&s, &sinBits, sizeof s);
-    std::memcpy(&c, &cosBits, sizeof c);
+    QuadrantLanes<V, B>(quadrant, sp, cp, s, c);
 }
 
 template <class V>
