@@ -98,15 +98,13 @@ struct Calc {
         return std::complex<double>(src.Vr, src.Vi) /
                std::complex<double>(s.curRe[src.pulse], s.curIm[src.pulse]);
     }
-    const std::vector<float>& Re() const { return engine.state().matRe; }
-    const std::vector<float>& Im() const { return engine.state().matIm; }
+    const MatrixTable& Re() const { return engine.state().matRe; }
+    const MatrixTable& Im() const { return engine.state().matIm; }
 };
 
-bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+template <typename T, typename A>
+bool SameBits(const std::vector<T, A>& a, const std::vector<T, A>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
 std::vector<Model> FillModels() {

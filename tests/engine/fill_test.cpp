@@ -60,11 +60,11 @@ struct Filled {
         EXPECT_TRUE(engine.segment(*d, g, log).ok()) << m.name;
     }
     bool Fill() { return engine.fill(log); }
-    const std::vector<float>& Re() const { return engine.state().matRe; }
-    const std::vector<float>& Im() const { return engine.state().matIm; }
+    const MatrixTable& Re() const { return engine.state().matRe; }
+    const MatrixTable& Im() const { return engine.state().matIm; }
 };
 
-bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+bool SameBits(const MatrixTable& a, const MatrixTable& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 

@@ -84,8 +84,8 @@ bool Engine::allocateMatrix(CalcLog& log, bool clear, size_t extraBytes, const s
     if (available != kMemoryUnknown && (available < kMemoryReserve || request > available - kMemoryReserve))
         return refuse();
     try {
-        // Growing a vector value-initialises the new part; what the fill will
-        // write anyway is not cleared again.
+        // New storage is left as it comes: the fast fill writes every element,
+        // and only the literal fill, which adds into elements, asks for zeros.
         s_.matRe.resize(cells);
         s_.matIm.resize(cells);
         if (clear) {

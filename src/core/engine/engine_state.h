@@ -12,7 +12,10 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kavro {
@@ -80,10 +83,34 @@ struct FarSweep {
 inline int Sgn(int code) { return (code > 0) - (code < 0); }
 
 // Frees a table's memory (clear() alone keeps the capacity).
-template <typename T>
-void ReleaseTable(std::vector<T>& table) {
-    std::vector<T>().swap(table);
+template <typename T, typename A>
+void ReleaseTable(std::vector<T, A>& table) {
+    std::vector<T, A>().swap(table);
 }
+
+// An allocator whose resize leaves new elements uninitialised: the matrix is
+// written in full by the fill, and zeroing hundreds of megabytes first would be
+// a whole wasted pass over memory.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using MatrixTable = std::vector<float, UninitialisedAllocator<float>>;
 
 struct EngineState {
     // --- run constants ---
@@ -120,7 +147,7 @@ struct EngineState {
     std::vector<double> X, Y, Z;
 
     // --- matrix Z' = -j Z / M, row-major, element (I,J) at (I-1) N + (J-1) ---
-    std::vector<float> matRe, matIm;
+    MatrixTable matRe, matIm;
     std::vector<int> pivot;  // pivot[K]: row exchanged with row K at step K
 
     // --- excitation and solution ---
