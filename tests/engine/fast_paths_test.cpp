@@ -1,8 +1,8 @@
 // The fast matrix fill, the blocked factorisation and the parallel far field
 // against the literal reference, and the same results for any thread count.
 
-#include "../../bench/bench_models.h"
 #include "engine_fixture.h"
+#include "test_models.h"
 
 #include "engine/dense_lu.h"
 #include "engine/factor_kernels.h"
@@ -22,28 +22,6 @@
 
 namespace kavro::test {
 namespace {
-
-// One model, held so that several engines can calculate it.
-struct Model {
-    std::string name;
-    std::shared_ptr<AntennaDescription> d = std::make_shared<AntennaDescription>();
-    GroundSettings g;
-};
-
-Model Generated(bench::ModelKind kind, int pulses) {
-    Model m;
-    m.name = bench::MakeModel(kind, pulses, *m.d, m.g);
-    return m;
-}
-
-Model Example(const std::string& file) {
-    Model m;
-    m.name = file;
-    std::string comment;
-    RecordingPlatform platform;
-    EXPECT_TRUE(LoadAntennaFile(std::string(KAVRO_SOURCE_DIR) + "/examples/" + file, *m.d, m.g, comment, platform));
-    return m;
-}
 
 // A vertical on perfect ground with its foot pulse, a load and a second wire
 // joined at its top: ground contacts, junctions and images in one model.
@@ -101,11 +79,6 @@ struct Calc {
     const MatrixTable& Re() const { return engine.state().matRe; }
     const MatrixTable& Im() const { return engine.state().matIm; }
 };
-
-template <typename T, typename A>
-bool SameBits(const std::vector<T, A>& a, const std::vector<T, A>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
 
 std::vector<Model> FillModels() {
     return {Example("dipole.kva"),

@@ -3,8 +3,8 @@
 // equals a fresh one, non-finite elements end the fill, the matrix is refused
 // when the system lacks the memory, and the phases are timed.
 
-#include "../../bench/bench_models.h"
 #include "engine_fixture.h"
+#include "test_models.h"
 
 #include "engine/fill_kernels.h"
 #include "engine/memory_limit.h"
@@ -24,28 +24,6 @@
 namespace kavro::test {
 namespace {
 
-struct Model {
-    std::string name;
-    std::shared_ptr<AntennaDescription> d = std::make_shared<AntennaDescription>();
-    GroundSettings g;
-};
-
-Model Generated(bench::ModelKind kind, int pulses) {
-    Model m;
-    m.name = bench::MakeModel(kind, pulses, *m.d, m.g);
-    return m;
-}
-
-Model Example(const std::string& file, int groundKind = -1) {
-    Model m;
-    m.name = file;
-    std::string comment;
-    RecordingPlatform platform;
-    EXPECT_TRUE(LoadAntennaFile(std::string(KAVRO_SOURCE_DIR) + "/examples/" + file, *m.d, m.g, comment, platform));
-    if (groundKind >= 0) m.g.groundKind = groundKind;
-    return m;
-}
-
 // An engine with the model segmented.
 struct Filled {
     std::unique_ptr<AntennaDescription> d;
@@ -63,10 +41,6 @@ struct Filled {
     const MatrixTable& Re() const { return engine.state().matRe; }
     const MatrixTable& Im() const { return engine.state().matIm; }
 };
-
-bool SameBits(const MatrixTable& a, const MatrixTable& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
 
 std::vector<Model> Models() {
     // Free space, real ground (images), a grounded vertical (contacts and
