@@ -11,6 +11,9 @@
 #include "sweep/freq_set_dlg.h"
 #include "sweep/sweep_points.h"
 
+#include <QPointer>
+#include <QProgressDialog>
+
 #include <memory>
 
 namespace kavro::gui {
@@ -54,8 +57,26 @@ void K49Click(TMainWnd& w) {
     RunController* runs = &w.runs();
     runner->SetProgress([runs](int done, int total) { runs->ReportProgress(done, total); });
     const double refR = d.ground.refR, refX = d.ground.refX;
-    w.runs().Start([table, outcome, runner, request] { *outcome = CalculateTable(*table, request, *runner); },
-                   [&d, table, outcome, file = *path, fm, refR, refX] {
+    // A table of many points on a large model takes minutes: its progress is
+    // shown (after a moment, so short tables do not flash a window) with a
+    // button that stops it like the window's stop control.
+    auto* shown = new QProgressDialog(QStringLiteral("Таблица F/КСВ/Gain/Z"), QStringLiteral("Остановить"), 0,
+                                      static_cast<int>(request.frequencies.size()), &w);
+    shown->setObjectName("TableProgress");
+    shown->setWindowTitle(QStringLiteral("Таблица F/КСВ/Gain/Z"));
+    shown->setAutoReset(false);
+    shown->setAutoClose(false);
+    shown->setMinimumDuration(700);
+    shown->setValue(0);
+    QObject::connect(shown, &QProgressDialog::canceled, runs, &RunController::RequestStop);
+    QObject::connect(runs, &RunController::progress, shown, [shown](int done, int total) {
+        if (total > 0) shown->setMaximum(total);
+        shown->setValue(done);
+    });
+    QObject::connect(runs, &RunController::runFinished, shown, &QObject::deleteLater);
+    const bool started = w.runs().Start([table, outcome, runner, request] { *outcome = CalculateTable(*table, request, *runner); },
+                   [&d, table, outcome, file = *path, fm, refR, refX, bar = QPointer<QProgressDialog>(shown)] {
+                       if (bar) bar->hide();  // the messages below are not covered by it
                        d.result().sweep = *table;
                        for (const std::string& m : outcome->messages) d.platform().ShowInfo("%s", m.c_str());
                        // A table cut short by a point that failed says why (the rows before it are written).
@@ -63,6 +84,7 @@ void K49Click(TMainWnd& w) {
                            d.platform().ShowError("%s", outcome->reason.c_str());
                        SaveTableFile(file, TableText(*outcome, fm, refR, refX), d.platform());
                    });
+    if (!started) delete shown;
 }
 
 }  // namespace kavro::gui

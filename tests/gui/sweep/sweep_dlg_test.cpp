@@ -1,7 +1,8 @@
 // The sweep in the window: "Графики" after a calculation, the grid calculated
 // on the worker while the dialog stays open, the main result put back when it
 // closes, closing during a run, the frequency table written through its
-// dialog, and the program drawing the graphs.
+// dialog and stopped from its progress window, and the program drawing the
+// graphs.
 
 #include "results/cres.h"
 #include "sweep/bw_disp_dlg.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <cstring>
@@ -121,6 +123,23 @@ TEST_F(SweepWindowTest, FrequencyTableThroughItsDialog) {
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10);
     // The grid frequencies went into the sweep table for the graphs.
     EXPECT_EQ(w->doc().result().sweep.count, 5);
+}
+
+TEST_F(SweepWindowTest, TheFrequencyTableShowsItsProgressAndItsButtonStopsIt) {
+    Calculated("yagi3_14150.kva");
+    w->chooseFileHook = [&](const FileRequest&, bool save) -> std::optional<std::string> {
+        return save ? std::optional<std::string>(dir_ + "/stopped.csv") : std::nullopt;
+    };
+    WhenModal([](QWidget* modal) { modal->findChild<QPushButton*>("OkBtn")->click(); });
+    w->action("K49")->trigger();
+    auto* bar = w->findChild<QProgressDialog*>("TableProgress");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(w->runs().active());
+    bar->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(w->doc().stopRequest);
+    w->WaitForRun();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->findChild<QProgressDialog*>("TableProgress"), nullptr);
 }
 
 TEST_F(SweepWindowTest, GraphsPrintToAPdfFile) {
