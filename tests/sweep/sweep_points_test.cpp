@@ -6,6 +6,7 @@
 
 #include "engine/calculation.h"
 #include "engine/engine.h"
+#include "engine/memory_limit.h"
 #include "model/antenna_file.h"
 #include "model/calc_log.h"
 #include "model/platform.h"
@@ -98,6 +99,27 @@ TEST(SweepPoints, APointBeyondThePulseLimitFails) {
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.status, CalculationStatus::SegmentationFailed);
     EXPECT_FALSE(r.reason.empty() && r.messages.empty());
+}
+
+TEST(SweepPoints, NoMorePointsSideBySideThanTheirMatricesFitInMemory) {
+    const uint64_t MB = 1ull << 20;
+    const uint64_t matrix8000 = 8ull * 8000 * 8000 + 16 * MB;  // one point of 8000 pulses with its room
+    struct Case {
+        int threads;
+        uint64_t pulses, available, held;
+        int expected;
+    } cases[] = {
+        {8, 8000, 64 * 1024 * MB, 0, 8},           // plenty: every thread
+        {8, 8000, 3 * matrix8000 + MB, 0, 3},      // three fit
+        {8, 8000, 100 * MB, 0, 1},                 // not even one: one runs and its engine refuses it
+        {8, 8000, matrix8000, 2 * matrix8000, 3},  // matrices the engines hold are reused
+        {4, 200, 100 * MB, 0, 4},                  // small models are never held back
+        {1, 8000, 0, 0, 1},
+        {8, 8000, kMemoryUnknown, 0, 8},           // no figure known: nothing is held back
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PointsAtOnce(c.threads, c.pulses, c.available, c.held), c.expected)
+            << c.threads << " " << c.pulses << " " << c.available << " " << c.held;
 }
 
 }  // namespace

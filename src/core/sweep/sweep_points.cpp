@@ -1,6 +1,7 @@
 #include "sweep/sweep_points.h"
 
 #include "engine/engine.h"
+#include "engine/memory_limit.h"
 #include "engine/worker_pool.h"
 #include "model/calc_log.h"
 #include "model/platform.h"
@@ -55,6 +56,31 @@ void PointRunner::Compute(Worker& w, double mhz, PointResult& out) {
     out.grid = GridPointOf(*result);
 }
 
+int PointsAtOnce(int threads, uint64_t pulses, uint64_t available, uint64_t held) {
+    if (threads <= 1 || available == kMemoryUnknown) return std::max(threads, 1);
+    const uint64_t perPoint = 8 * pulses * pulses + (16ull << 20);
+    const uint64_t fit = (available + held) / perPoint;
+    return static_cast<int>(std::clamp<uint64_t>(fit, 1, static_cast<uint64_t>(threads)));
+}
+
+int PointRunner::ThreadsThatFit(int threads, const std::vector<double>& mhz) {
+    if (threads <= 1) return threads;
+    // The highest frequency has the most segments where they follow the
+    // wavelength; its segmentation gives the matrix size of the batch.
+    Worker& w = *workers_[0];
+    AntennaDescription& d = *w.description;
+    d.calcFrequency = *std::max_element(mhz.begin(), mhz.end());
+    w.workingCopy.UseDescription(d);
+    CRes result;
+    CalcLog log;
+    RecordingPlatform platform;
+    CalculationParts parts{d, setup_.ground, w.workingCopy, w.engine, result, log};
+    if (!SegmentWorkingCopy(parts, platform).ok()) return threads;  // each point will say why itself
+    uint64_t held = 0;
+    for (const auto& worker : workers_) held += worker->engine.matrixBytes();
+    return PointsAtOnce(threads, static_cast<uint64_t>(w.engine.state().N), AvailableMemory(), held);
+}
+
 std::vector<PointResult> PointRunner::Run(const std::vector<double>& mhz,
                                           const std::function<void(int, int)>& progress) {
     const int n = static_cast<int>(mhz.size());
@@ -63,16 +89,23 @@ std::vector<PointResult> PointRunner::Run(const std::vector<double>& mhz,
     if (n == 0) return out;
 
     const int cores = setup_.threads > 0 ? setup_.threads : WorkerPool::hardwareThreads();
-    const int threads = std::min(cores, n);
+    auto addWorkers = [&](int count) {
+        while (static_cast<int>(workers_.size()) < count) {
+            auto w = std::make_unique<Worker>();
+            w->engine.allocateEngine(setup_.pulseLimit);
+            w->description = std::make_unique<AntennaDescription>(*description_);
+            workers_.push_back(std::move(w));
+        }
+    };
+    addWorkers(1);
+    const int threads = ThreadsThatFit(std::min(cores, n), mhz);
     // The cores a batch does not fill go to the engines themselves (one point
     // alone keeps all of them); the numbers are the same either way.
     const int engineThreads = std::max(1, cores / threads);
-    while (static_cast<int>(workers_.size()) < threads) {
-        auto w = std::make_unique<Worker>();
-        w->engine.allocateEngine(setup_.pulseLimit);
-        w->description = std::make_unique<AntennaDescription>(*description_);
-        workers_.push_back(std::move(w));
-    }
+    addWorkers(threads);
+    // Engines beyond the batch give their matrices back (they were counted as
+    // memory to reuse).
+    if (static_cast<int>(workers_.size()) > threads) workers_.resize(threads);
     for (int i = 0; i < threads; ++i) workers_[i]->engine.setThreads(engineThreads);
     if (!pool_ || pool_->threads() != threads) pool_ = std::make_unique<WorkerPool>(threads);
 

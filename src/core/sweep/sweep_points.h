@@ -13,6 +13,7 @@
 #include "results/sweep_table.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,8 @@ public:
 private:
     struct Worker;
     void Compute(Worker& w, double mhz, PointResult& out);
+    // `threads` cut to the points whose matrices fit in memory together.
+    int ThreadsThatFit(int threads, const std::vector<double>& mhz);
 
     std::unique_ptr<AntennaDescription> description_;
     SweepSetup setup_;
@@ -88,6 +91,13 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     std::function<void(int, int)> progress_;
 };
+
+// How many points may run side by side: each holds a matrix of `pulses`
+// pulses (8 bytes a cell) and some working room, and together they must fit in
+// what the system can still give (`available`, plus `held`, the matrices the
+// runner's engines hold already and would reuse). At least one point runs; its
+// engine refuses it with its own line when even that does not fit.
+int PointsAtOnce(int threads, uint64_t pulses, uint64_t available, uint64_t held);
 
 // The distinct messages of a batch, in the order they first appeared.
 std::vector<std::string> DistinctMessages(const std::vector<PointResult>& results);
