@@ -5,6 +5,10 @@
 #include "app/availability.h"
 #include "results/cres.h"
 #include "results/sweep_table.h"
+#include "model/file_io.h"
+#include "sweep/freq_table.h"
+
+#include <algorithm>
 
 namespace kavro::test {
 namespace {
@@ -64,6 +68,29 @@ TEST_F(SweepDocument, APatternFileKeepsItsSweep) {
     ASSERT_TRUE(doc->LoadPattern(path));
     EXPECT_EQ(doc->result().sweep, saved);
     EXPECT_TRUE(GraphsOn());
+}
+
+TEST_F(SweepDocument, TheFrequencyTableRefusesBeforeChangingAnythingThenWritesAndKeepsItsPoints) {
+    Calculated();
+    const std::vector<double> mhz = CheckTableRange(13.95, 14.15, 100).frequencies;
+    const std::string file = Path("table.csv");
+    const int mode = doc->matchMode;
+    // A matching frequency that does not evaluate, and a file that cannot be made.
+    EXPECT_EQ(doc->BeginFrequencyTable(kTableMatchAt, 13.95, 14.15, mhz, "abc", file), nullptr);
+    EXPECT_EQ(doc->BeginFrequencyTable(kTableMatchAt, 13.95, 14.15, mhz, "0", file), nullptr);
+    EXPECT_EQ(doc->BeginFrequencyTable(kTableNoMatch, 13.95, 14.15, mhz, "", Path("no/such/folder/t.csv")), nullptr);
+    EXPECT_EQ(platform.Texts().back(), "'" + Path("no/such/folder/t.csv") + "' не могу создать!");
+    EXPECT_EQ(doc->matchMode, mode);
+
+    std::unique_ptr<FrequencyTableJob> job = doc->BeginFrequencyTable(kTableMatchCentre, 13.95, 14.15, mhz, "", file);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(doc->result().sweep.matchAtCentre, 1);
+    EXPECT_EQ(job->matchFrequency, 14.05);
+    MainDocument::RunFrequencyTable(*job);
+    EXPECT_TRUE(doc->FinishFrequencyTable(*job));
+    const std::string table = ReadFileBytes(file).value_or("");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4);  // the header and three points
+    EXPECT_TRUE(FindPoint(doc->result().sweep, 13.95));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "model/antenna.h"
 #include "model/context.h"
 #include "results/comparison.h"
+#include "sweep/freq_table.h"
+#include "sweep/sweep_points.h"
 
 #include <atomic>
 #include <functional>
@@ -89,6 +91,7 @@ struct CalcJob;
 // The same for an optimisation: the optimiser and copies of the antenna, its
 // ground and result go to the worker, and the best point comes back.
 struct OptimiseJob;
+struct FrequencyTableJob;
 
 class MainDocument {
 public:
@@ -271,6 +274,18 @@ public:
     // the engine's pulse limit and threads, the settings' free-space rule, and
     // the stop request (sweep/sweep_points.h).
     SweepSetup SweepPointSetup() const;
+    // "Таблица F/КСВ/Gain/Z" after OK in its dialog with `choice`, its range
+    // and the matching frequency's text, saved to `file`. Begin refuses (null)
+    // a matching frequency that does not evaluate to a positive value, and a
+    // file that cannot be created ("'%s' не могу создать!"); otherwise it sets
+    // the matching mode and the sweep table's centre flag and returns the job.
+    // Run calculates on a worker thread, on the job's copy of the sweep table;
+    // Finish puts the table back, says what failed and writes the file.
+    std::unique_ptr<FrequencyTableJob> BeginFrequencyTable(int choice, double fromMHz, double toMHz,
+                                                           const std::vector<double>& frequencies,
+                                                           const std::string& matchText, const std::string& file);
+    static void RunFrequencyTable(FrequencyTableJob& job);
+    bool FinishFrequencyTable(FrequencyTableJob& job);
 
     // ------------------------------------------------------------ optimiser
     // The optimiser, made by the first "Оптимизация"; null before that, after a
@@ -442,6 +457,18 @@ struct CalcJob {
     CalculationOutcome outcome;
     double elevation = 0;  // "Установить зенитный угол": degrees
     ~CalcJob();
+};
+
+struct FrequencyTableJob {
+    FrequencyTableJob(const AntennaDescription& description, const SweepSetup& setup);
+    ~FrequencyTableJob();
+    PointRunner runner;  // its progress callback is the caller's to set
+    SweepTable table;
+    TableRequest request;
+    TableOutcome outcome;
+    std::optional<double> matchFrequency;
+    std::string file;
+    double refR = 0, refX = 0;
 };
 
 // What an optimisation run has published for the window since it last looked.

@@ -7,6 +7,7 @@
 
 #include "engine/calculation.h"
 #include "engine/engine.h"
+#include "model/file_io.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
 #include "model/platform.h"
@@ -108,6 +109,51 @@ SweepSetup MainDocument::SweepPointSetup() const {
     s.fixFreeAngle = FixFreeAngle();
     s.stop = &stopRequest;
     return s;
+}
+
+FrequencyTableJob::FrequencyTableJob(const AntennaDescription& description, const SweepSetup& setup)
+    : runner(description, setup) {}
+FrequencyTableJob::~FrequencyTableJob() = default;
+
+std::unique_ptr<FrequencyTableJob> MainDocument::BeginFrequencyTable(int choice, double fromMHz, double toMHz,
+                                                                     const std::vector<double>& frequencies,
+                                                                     const std::string& matchText,
+                                                                     const std::string& file) {
+    if (running) return nullptr;
+    double matchMHz = 0;
+    if (choice == kTableMatchAt) {
+        const EvalResult m = Evaluate(matchText, context_.wavelength);
+        if (!m.ok || !(m.value > 0)) return nullptr;
+        matchMHz = m.value;
+    }
+    if (!CanCreateFile(file)) {
+        platform_.ShowError("'%s' не могу создать!", file.c_str());
+        return nullptr;
+    }
+    matchMode = TableMatchModeAfter(choice, matchMode);
+    if (choice != kTableNoMatch) result_->sweep.matchAtCentre = choice == kTableMatchCentre ? 1 : 0;
+
+    auto job = std::make_unique<FrequencyTableJob>(*description_, SweepPointSetup());
+    job->table = result_->sweep;
+    job->matchFrequency = TableMatchFrequency(choice, fromMHz, toMHz, matchMHz);
+    job->request = TableRequest{frequencies, job->matchFrequency, choice == kTableMatchAt};
+    job->file = file;
+    job->refR = ground.refR;
+    job->refX = ground.refX;
+    return job;
+}
+
+void MainDocument::RunFrequencyTable(FrequencyTableJob& job) {
+    job.outcome = CalculateTable(job.table, job.request, job.runner);
+}
+
+bool MainDocument::FinishFrequencyTable(FrequencyTableJob& job) {
+    result_->sweep = job.table;
+    const TableOutcome& o = job.outcome;
+    for (const std::string& m : o.messages) platform_.ShowInfo("%s", m.c_str());
+    // A table cut short by a point that failed says why (the rows before it are written).
+    if (o.messages.empty() && !o.reason.empty()) platform_.ShowError("%s", o.reason.c_str());
+    return SaveTableFile(job.file, TableText(o, job.matchFrequency, job.refR, job.refX), platform_);
 }
 
 std::string MainDocument::HorizontalElevationText() const {
