@@ -65,20 +65,23 @@ int PointsAtOnce(int threads, uint64_t pulses, uint64_t available, uint64_t held
 
 int PointRunner::ThreadsThatFit(int threads, const std::vector<double>& mhz) {
     if (threads <= 1) return threads;
+    uint64_t held = 0;
+    for (const auto& worker : workers_) held += worker->engine.matrixBytes();
+    const uint64_t available = AvailableMemory();
+    // Matrices at the pulse limit all fit: nothing to find out.
+    if (PointsAtOnce(threads, static_cast<uint64_t>(setup_.pulseLimit), available, held) == threads) return threads;
     // The highest frequency has the most segments where they follow the
     // wavelength; its segmentation gives the matrix size of the batch.
     Worker& w = *workers_[0];
     AntennaDescription& d = *w.description;
     d.calcFrequency = *std::max_element(mhz.begin(), mhz.end());
     w.workingCopy.UseDescription(d);
-    CRes result;
+    auto result = std::make_unique<CRes>();
     CalcLog log;
     RecordingPlatform platform;
-    CalculationParts parts{d, setup_.ground, w.workingCopy, w.engine, result, log};
+    CalculationParts parts{d, setup_.ground, w.workingCopy, w.engine, *result, log};
     if (!SegmentWorkingCopy(parts, platform).ok()) return threads;  // each point will say why itself
-    uint64_t held = 0;
-    for (const auto& worker : workers_) held += worker->engine.matrixBytes();
-    return PointsAtOnce(threads, static_cast<uint64_t>(w.engine.state().N), AvailableMemory(), held);
+    return PointsAtOnce(threads, static_cast<uint64_t>(w.engine.state().N), available, held);
 }
 
 std::vector<PointResult> PointRunner::Run(const std::vector<double>& mhz,
