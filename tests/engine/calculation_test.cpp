@@ -95,6 +95,13 @@ TEST(Calculation, FailedSegmentationClearsNothingAndSaysWhy) {
     EXPECT_EQ(o.reason, "FREQUENCY IS NOT POSITIVE....");
     // The earlier result stays valid: it still belongs to the last segmented geometry.
     EXPECT_EQ(m.result.valid, 1);
+    // A stack that cannot be built says so, with the log off too, never the
+    // engine's failure of the run before.
+    m.d->calcFrequency = m.d->frequency;
+    m.d->HC = 600;
+    const CalculationOutcome stack = m.Calc({});
+    EXPECT_EQ(stack.status, CalculationStatus::SegmentationFailed);
+    EXPECT_EQ(stack.reason.rfind("STACK EXCEEDS TABLE LIMITS", 0), 0u) << stack.reason;
 }
 
 TEST(Calculation, CommandLineComputesBelowGroundAndSaysSo) {

@@ -359,12 +359,13 @@ TEST(Segmentation, EveryRefusal) {
         {"zero length after a tapered wire",
          [](EngineFixture& f) { f.Wire(0, 0, 0, 10, 0, 0, 0.001, -1), f.Wire(1, 1, 1, 1, 1, 1, 0.001, 4); },
          "ZERO LENGTH WIRE. (No.2)", nullptr},
+        // The second piece of combined wire 1 has no radius: the message names wire 1.
         {"zero combined radius", [](EngineFixture& f) {
              f.d->combined[0] = Entry(1, {0.5, kRestOfWire}, {0.01, 0.0});
              f.d->combinedCount = 1;
              f.Wire(0, 0, 0, 1, 0, 0, -0.001, 4);
          },
-         "WIRE RADIUS IS NOT POSITIVE. (No.2)", nullptr},
+         "WIRE RADIUS IS NOT POSITIVE. (No.1)", nullptr},
         {"unknown combined code", [](EngineFixture& f) { f.Wire(0, 0, 0, 1, 0, 0, -0.001, 4); }, nullptr,
          "R = -1.0 Нет описания этого R (комбин. провода)!"},
         {"4097th working wire", [](EngineFixture& f) { f.Wire(0, 0, 0, 100, 0, 0, 0.001, -1), f.d->SC = 1.001; }, nullptr,

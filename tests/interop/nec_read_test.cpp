@@ -445,6 +445,8 @@ TEST(NecRead, MalformedDecksAreRefusedAndChangeNothing) {
         {w + "XX 1 2\n", 2},                                         // unknown card
         {w + "GA 1 4 1 0 90 0.001\n", 2},                            // a card this program does not build
         {"GW 1 5 0 0 abc 1 0 0 0.001\n", 1},                         // non-numeric field
+        {w + "GE 0\nEX 0 1 3 0 --1 0\n", 3},                         // two signs
+        {"GW 1 5 0 0 +-5 1 0 0 0.001\n", 1},
         {w + "GE 0\nEX 0 2 1 0 1 0\n", 3},                           // missing tag
         {w + "GE 0\nLD 0 9 1 1 10 0 0\n", 3},                        // missing tag
         {w + "GM 0 0 0 0 0 0 0 1 4\n", 2},                           // missing tag

@@ -1,5 +1,7 @@
 #include "editing/element_editor.h"
 
+#include "editing/wire_commands.h"
+
 #include "model/cp1251.h"
 #include "model/file_report.h"
 #include "model/message_format.h"
@@ -195,18 +197,7 @@ void ElementEditor::Round(double m) {
         }
         if (const double x = list.XDimension(i); x != 0) list.SetXDimension(i, round(x), proportional);
         if (const double p = list.Position(i); p != 0) list.SetPosition(i, round(p));
-        if (g.sameRadius && list.Radius(i) > 0) {
-            const double r = list.Radius(i);
-            double rounded = 0;
-            if (units.wavelengths) {
-                rounded = units.wavelength * RoundToStep(r / units.wavelength, m);
-                if (rounded == 0) rounded = units.wavelength / m;
-            } else {
-                rounded = RoundToStep(r, 1000 * m);
-                if (rounded == 0) rounded = 1 / (1000 * m);
-            }
-            list.SetRadius(i, rounded);
-        }
+        if (g.sameRadius && list.Radius(i) > 0) list.SetRadius(i, RoundRadius(list.Radius(i), m, units));
     }
     changed |= kElementsEdited;
 }

@@ -18,6 +18,12 @@ void SwapAxes(AntennaDescription& d, Axis a, Axis b) {
         for (bool second : {false, true}) std::swap(Coordinate(d.wires[i], second, a), Coordinate(d.wires[i], second, b));
 }
 
+double RoundRadius(double r, double m, const LengthUnits& units) {
+    const double rounded = units.wavelengths ? units.wavelength * RoundToStep(r / units.wavelength, m)
+                                             : RoundToStep(r, 1000 * m);
+    return rounded != 0 ? rounded : units.wavelengths ? units.wavelength / m : 1 / (1000 * m);
+}
+
 void RoundGeometry(AntennaDescription& d, int decimals, const LengthUnits& units) {
     const double m = std::pow(10.0, decimals);
     for (int i = 0; i < d.wireCount && i < kMaxWires; ++i) {
@@ -27,9 +33,7 @@ void RoundGeometry(AntennaDescription& d, int decimals, const LengthUnits& units
         // An insulated wire (R = 0) stays insulated; any other radius keeps a
         // non-zero value, so a thin wire never becomes an insulated one.
         if (w.R == 0) continue;
-        const double r = units.wavelengths ? units.wavelength * RoundToStep(w.R / units.wavelength, m)
-                                           : RoundToStep(w.R, 1000 * m);
-        w.R = r != 0 ? r : units.wavelengths ? units.wavelength / m : 1 / (1000 * m);
+        w.R = RoundRadius(w.R, m, units);
     }
     for (int i = 0; i < d.loadCount && i < kMaxLoads; ++i) {
         Load& l = d.loads[i];

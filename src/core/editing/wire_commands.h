@@ -32,6 +32,9 @@ void SwapAxes(AntennaDescription& d, Axis a, Axis b);
 // radius in display units and of every non-empty load value as stored, to
 // `decimals` places, halves away from zero. A non-zero radius that would round
 // to 0 keeps the smallest non-zero value at that precision.
+// A non-zero radius rounded like that: in display units (millimetres or
+// wavelengths) with multiplier `m` = 10^decimals, never to 0.
+double RoundRadius(double r, double m, const LengthUnits& units);
 inline constexpr const char* kRoundQuestion = "Все лишние цифры после запятой будут убраны. Выполнять? ";
 void RoundGeometry(AntennaDescription& d, int decimals, const LengthUnits& units);
 

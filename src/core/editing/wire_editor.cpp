@@ -159,17 +159,9 @@ bool WireEditor::Accept(AntennaDescription& d, bool follow) const {
     const auto now = Numbers(w), before = Numbers(start);
     for (size_t k = 0; k < now.size(); ++k)
         if (!SameBits(*now[k], *before[k])) *now[k] = RoundTo6(*now[k]);
-    bool changed = false;
-    if (End1(w) != End1(initial_)) {
-        changed = true;
-        if (follow) MoveCoincidentEnds(d, End1(initial_), End1(w));
-    }
-    if (End2(w) != End2(initial_)) {
-        changed = true;
-        if (follow) MoveCoincidentEnds(d, End2(initial_), End2(w));
-    }
-    if (w.R != initial_.R || w.Seg != initial_.Seg) changed = true;
-    if (!changed) return false;
+    const bool moved = End1(w) != End1(initial_) || End2(w) != End2(initial_);
+    if (!moved && w.R == initial_.R && w.Seg == initial_.Seg) return false;
+    if (follow) FollowWireChange(d, initial_, w);
     d.wires[index_] = w;
     return true;
 }

@@ -18,17 +18,27 @@ bool ReachesBelowGround(const WorkingCopy& copy, const GroundSettings& g) {
 CalculationOutcome SegmentWorkingCopy(CalculationParts& parts, Platform& platform) {
     CalculationOutcome outcome;
     CalcLog& log = parts.log;
-    bool infoShown = false;
+    bool infoShown = false, segmentRan = false;
     const Segmenter segment = [&](AntennaDescription& copy) {
+        segmentRan = true;
         const SegmentOutcome segmented = parts.engine.segment(copy, parts.ground, log);
         ShowSegmentBoxes(segmented, platform);
         infoShown = segmented.kind == SegmentOutcome::Kind::InfoBox;
         return segmented.ok();
     };
-    if (!parts.workingCopy.Prepare(parts.description, segment, &log)) {
+    // The stack's line is the reason whether or not the log is on (the
+    // engine's last failure would belong to an earlier run).
+    CalcLog stackLog;
+    stackLog.on = true;
+    if (!parts.workingCopy.Prepare(parts.description, segment, &stackLog)) {
         outcome.status = CalculationStatus::SegmentationFailed;
-        outcome.reason = parts.engine.failure();
-        if (outcome.reason.empty() && !log.lines.empty()) outcome.reason = log.lines.back();
+        if (segmentRan) {
+            outcome.reason = parts.engine.failure();
+            if (outcome.reason.empty() && !log.lines.empty()) outcome.reason = log.lines.back();
+        } else if (!stackLog.lines.empty()) {
+            outcome.reason = stackLog.lines.back();
+            log.AppendLog("%s", outcome.reason.c_str());
+        }
         outcome.reasonShown = infoShown;
         return outcome;
     }

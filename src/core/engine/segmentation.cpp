@@ -610,10 +610,11 @@ bool Engine::numberPulses() {
     s_.N = 0;
     for (int w = 1; w <= NW; ++w) {
         WorkWire& ww = s_.wires[w];
-        // Numbered as the user knows the wire: a tapered wire before it makes many working wires.
+        // Numbered as the user knows the wire: a tapered wire before it makes
+        // many working wires, a combined wire several.
         if (ww.end1 == ww.end2) return failLine(FormatMessage("ZERO LENGTH WIRE. (No.%d)", ww.sourceWire + 1));
         if (!(ww.radius > 0) || !std::isfinite(ww.radius))
-            return failLine(FormatMessage("WIRE RADIUS IS NOT POSITIVE. (No.%d)", w));
+            return failLine(FormatMessage("WIRE RADIUS IS NOT POSITIVE. (No.%d)", ww.sourceWire + 1));
         int e1, e2;
         findEndConnections(w, e1, e2);
         const double len = Length(ww.end1, ww.end2);

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/loads.h"
+#include "engine/vector_math.h"
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
@@ -26,8 +27,6 @@ namespace kavro {
 
 namespace {
 
-using Vec3 = std::array<double, 3>;
-
 // Segments a deck may hold in all: the engine's pulse ceiling.
 constexpr int kMaxDeckSegments = kMaxPulseLimit;
 // Ends closer than this share of the shorter segment are one junction.
@@ -35,8 +34,18 @@ constexpr double kJoinShare = 1e-3;
 // Frequency of a deck without an FR card (a wavelength of 1 m).
 constexpr double kDefaultMHz = 299.8;
 
-double Distance(const Vec3& a, const Vec3& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+// Segments first..last-1 of a tapered wire as one piece: their length and
+// their length-weighted mean radius.
+struct MeanSection {
+    double length = 0, radius = 0;
+};
+MeanSection MeanOf(const std::vector<double>& len, const std::vector<double>& rad, int first, int last) {
+    double length = 0, area = 0;
+    for (int k = first; k < last; ++k) {
+        length += len[k];
+        area += len[k] * rad[k];
+    }
+    return {length, area / length};
 }
 
 // ---------------------------------------------------------------- cards
@@ -57,7 +66,8 @@ FieldState ParseField(std::string_view token, double& value) {
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
     const char* first = token.data() + i;
     const char* last = token.data() + token.size();
-    if (first == last) return FieldState::NotNumber;
+    // One sign only: from_chars would take a second minus ("--1" read as 1).
+    if (first == last || *first == '+' || *first == '-') return FieldState::NotNumber;
     double v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
     if (ptr != last) return FieldState::NotNumber;
@@ -101,7 +111,7 @@ struct DeckWire {
     int taper = -1;  // index into the tapers (GC), -1 for a uniform wire
     int line = 0;    // the card that made it
 
-    double Length() const { return Distance(a, b); }
+    double Length() const { return kavro::Length(a, b); }
 };
 
 // A rotation about X, then Y, then Z (degrees), then a translation.
@@ -560,7 +570,7 @@ void DeckReader::JoinEnds(bool groundContact) {
             bool joined = false;
             for (size_t j = 0; j < i && !joined; ++j)
                 for (const Vec3* other : {&wires_[j].a, &wires_[j].b}) {
-                    const double d = Distance(*end, *other);
+                    const double d = Length(*end, *other);
                     if (d == 0) {
                         joined = true;
                         break;
@@ -715,13 +725,9 @@ bool DeckReader::Build(AntennaDescription& dOut, GroundSettings& gOut, std::stri
                 cw.code = -0.001 * (entry + 1);
                 cw.taper = 1;  // sections laid from end 1, the segment count of the wire in each
                 for (int s = 0; s < sections; ++s) {
-                    double length = 0, area = 0;
-                    for (int k = s * per; k < (s + 1) * per; ++k) {
-                        length += len[k];
-                        area += len[k] * rad[k];
-                    }
-                    cw.length[s] = s == sections - 1 ? kRestOfWire : length;
-                    cw.radius[s] = area / length;
+                    const MeanSection m = MeanOf(len, rad, s * per, (s + 1) * per);
+                    cw.length[s] = s == sections - 1 ? kRestOfWire : m.length;
+                    cw.radius[s] = m.radius;
                 }
                 if (per == 1)
                     Warn(t.line, FormatMessage("провод с переменными сегментами записан как комбинированный провод "
@@ -733,27 +739,16 @@ bool DeckReader::Build(AntennaDescription& dOut, GroundSettings& gOut, std::stri
                                                FormatTrimmed(cw.code * 1000).c_str(), sections, per));
             }
             it = entryOfTaper.emplace(w.taper, entry).first;
-            if (entry < 0 && w.ns > 1) {
-                double length = 0, area = 0;
-                for (int k = 0; k < w.ns; ++k) {
-                    length += len[k];
-                    area += len[k] * rad[k];
-                }
+            if (entry < 0 && w.ns > 1)
                 Warn(t.line, FormatMessage("провод с переменными сегментами записан как провод из %d равных "
                                            "сегментов со средним радиусом %s мм",
-                                           w.ns, FormatTrimmed(area / length * 1000).c_str()));
-            }
+                                           w.ns, FormatTrimmed(MeanOf(len, rad, 0, w.ns).radius * 1000).c_str()));
         }
         if (it->second >= 0) {
             out.R = d->combined[it->second].code;
             out.Seg = per;
         } else {
-            double length = 0, area = 0;
-            for (int k = 0; k < w.ns; ++k) {
-                length += len[k];
-                area += len[k] * rad[k];
-            }
-            out.R = area / length;
+            out.R = MeanOf(len, rad, 0, w.ns).radius;
         }
     }
 

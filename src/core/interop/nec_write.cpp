@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/loads.h"
+#include "engine/vector_math.h"
 #include "model/combined.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
@@ -200,9 +201,7 @@ void DeckWriter::Ground() {
 void DeckWriter::Material() {
     if (g_.material < 1 || g_.material > 6 || s_.NW < 1) return;
     const WorkWire& w = s_.wires[1];
-    const double D = std::sqrt((w.end2[0] - w.end1[0]) * (w.end2[0] - w.end1[0]) +
-                               (w.end2[1] - w.end1[1]) * (w.end2[1] - w.end1[1]) +
-                               (w.end2[2] - w.end1[2]) * (w.end2[2] - w.end1[2]));
+    const double D = Length(w.end1, w.end2);
     bool equivalent = false;
     const double sigma = DeckConductivity(g_.material, D, w.radius, s_.frequency, equivalent);
     if (!(sigma > 0)) return;

@@ -121,9 +121,6 @@ void TWireCadDlg::BuildControls() {
                 if (!opened_ || syncing_) return;
                 Follow(cad_->ScrollBar(horizontal, bar->sliderPosition()));
             });
-            connect(bar, &QAbstractSlider::sliderReleased, this, [this] {
-                if (opened_) Follow(cad_->ScrollEnded());
-            });
         }
         Page->addTab(tab, QString::fromUtf8(tabCaptions[k]));
     }
