@@ -167,6 +167,10 @@ TEST_F(OptimiseCommandTest, AFailedFirstTrialKeepsTheResultsThatWereThere) {
     EXPECT_EQ(doc->optimiser()->trialsComputed, 0);
     EXPECT_FALSE(doc->resultValid());
     EXPECT_EQ(std::memcmp(&doc->result().row(1), &calculated, sizeof(ResultRow)), 0);
+    // The log says why, before the run's time.
+    const std::vector<std::string>& log = doc->logLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_NE(log[log.size() - 2].find("PULSE NUMBER"), std::string::npos) << log[log.size() - 2];
 }
 
 TEST_F(OptimiseCommandTest, AStepTurnedBackIntoTheAntennaDropsTheResultPatterns) {

@@ -479,7 +479,6 @@ struct OptimiseProgress {
     std::unique_ptr<CRes> result;     // the latest trial's result; null: no new trial
     double calcFrequency = 0;         // of the latest trial
     double height = 0;
-    int trials = 0;                   // calculations so far
 };
 
 struct OptimiseJob {

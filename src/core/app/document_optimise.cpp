@@ -56,7 +56,6 @@ public:
             *p.result = Result();
             p.calcFrequency = job_.description->calcFrequency;
             p.height = job_.ground.height;
-            p.trials = trials_;
         }
         if (job_.trialDone) job_.trialDone(trials_);
         Published();
@@ -169,6 +168,8 @@ void MainDocument::FinishOptimisation(std::unique_ptr<OptimiseJob> job) {
     TakeOptimiserProgress(*job);
     running = false;
     lastRunSeconds_ = job->seconds;
+    // A run ended by a failed trial says why (the trials write no log lines).
+    if (job->outcome == 0 && !stopRequest && !job->failure.empty()) AppendLogLine(job->failure);
     AppendLogLine(FormatMessage("%.2lf(s)", job->seconds));
 
     // The best point, restored by the search into the copies, comes back.

@@ -13,8 +13,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace kavro::gui {
 
@@ -131,12 +134,25 @@ void TCalcPage::Refresh() { Grid1->gridModel()->Reload(); }
 
 void TCalcPage::ResultsChanged() {
     Grid1->gridModel()->Reload();
-    QString text;
-    for (const std::string& line : doc().logLines()) text += Q(line) + QLatin1Char('\n');
-    if (text != CalMemo->toPlainText()) {
-        CalMemo->setPlainText(text);
-        CalMemo->verticalScrollBar()->setValue(CalMemo->verticalScrollBar()->maximum());
+    ShowLog(doc().logLines());
+}
+
+// An optimisation adds a line per trial, many times a second: new lines are
+// appended, and the whole text is set again only when the log was cleared or
+// rewritten.
+void TCalcPage::ShowLog(const std::vector<std::string>& lines) {
+    const bool grows =
+        lines.size() >= shownLog_.size() && std::equal(shownLog_.begin(), shownLog_.end(), lines.begin());
+    if (grows && lines.size() == shownLog_.size()) return;
+    if (grows && !shownLog_.empty()) {
+        for (size_t i = shownLog_.size(); i < lines.size(); ++i) CalMemo->appendPlainText(Q(lines[i]));
+    } else {
+        QStringList text;
+        for (const std::string& line : lines) text << Q(line);
+        CalMemo->setPlainText(text.join(QLatin1Char('\n')));
     }
+    shownLog_ = lines;
+    CalMemo->verticalScrollBar()->setValue(CalMemo->verticalScrollBar()->maximum());
 }
 
 void TCalcPage::Apply(const Availability& a) {

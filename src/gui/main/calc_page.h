@@ -4,6 +4,9 @@
 
 #include "main/main_page.h"
 
+#include <string>
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -36,8 +39,10 @@ public:
 private:
     void BuildControls();
     void ConditionChanged();
+    void ShowLog(const std::vector<std::string>& lines);
 
     bool loading_ = false;
+    std::vector<std::string> shownLog_;  // the log lines the memo holds
     QLabel* AntName3 = nullptr;
     QComboBox* DoFreq = nullptr;
     QComboBox* CalcSel = nullptr;

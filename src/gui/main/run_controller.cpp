@@ -16,7 +16,12 @@ namespace kavro::gui {
 RunController::RunController(MainDocument& doc, QObject* parent) : QObject(parent), doc_(doc) {}
 
 RunController::~RunController() {
-    if (thread_) thread_->wait();
+    // The window is going (closing waits for the run first, so this is the
+    // rare path): the run is asked to stop rather than waited out in full.
+    if (!thread_) return;
+    doc_.RequestStop();
+    thread_->wait();
+    delete thread_;
 }
 
 bool RunController::active() const { return doc_.running || thread_; }
