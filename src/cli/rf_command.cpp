@@ -291,7 +291,11 @@ int RunStub(Inputs& in, Output& out) {
 // value and its reactance (null for the open circuit of no shunt element).
 void Element(Output& out, const char* label, const char* key, const LumpedElement& e, double x) {
     if (!out.isJson()) {
-        std::printf("%-10s= %c %s (%s)\n", label, e.type, ElementValueText(e).c_str(), ReactanceText(x).c_str());
+        // An element of value 0 is not fitted (an open shunt, or no series part).
+        if (e.value == 0)
+            std::printf("%-10s= none\n", label);
+        else
+            std::printf("%-10s= %c %s (%s)\n", label, e.type, ElementValueText(e).c_str(), ReactanceText(x).c_str());
         return;
     }
     Json& j = out.json();
@@ -339,8 +343,10 @@ int RunLMatch(Inputs& in, Output& out) {
     else
         std::printf("%s\n", shuntAtAntenna ? "shunt element across the antenna, then the series element"
                                            : "series element at the antenna, shunt element across the feeder");
-    Element(out, "series", "series", LMatchSeriesElement(m), m.network.xs);
-    Element(out, "shunt", "shunt", LMatchShuntElement(m), m.network.xp);
+    const LumpedElement series = LMatchSeriesElement(m), shunt = LMatchShuntElement(m);
+    if (!out.isJson() && series.value == 0 && shunt.value == 0) std::printf("no network needed\n");
+    Element(out, "series", "series", series, m.network.xs);
+    Element(out, "shunt", "shunt", shunt, m.network.xp);
     out.Value("SWR", "swr", SwrOf(m.ra, m.xa, m.rf, 0));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "cli/calc_options.h"
 #include "cli/calc_run.h"
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/json_writer.h"
 
 #include "model/antenna_file.h"
@@ -18,6 +19,7 @@
 #include "sweep/sweep_points.h"
 #include "sweep/touchstone.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -66,7 +68,8 @@ const Command kSweepCommand = {
                  }}},
     .notes = "Exit code: 0 success, 1 a point could not be calculated (the files hold the\n"
              "points before it) or a file could not be written, 2 bad arguments, a bad\n"
-             "range or an unreadable file.\n",
+             "range or an unreadable file, 130 stopped by Ctrl-C (the points done are\n"
+             "printed and written).\n",
     .run = RunSweep,
 };
 
@@ -80,6 +83,7 @@ struct SweepArgs {
     double matchMHz = 0;
     std::string csv, s1p;
     bool json = false;
+    const std::atomic<bool>* stop = nullptr;  // Ctrl-C: no further point starts
 };
 
 int ReadSweepArgs(const CommandLine& args, SweepArgs& a) {
@@ -122,6 +126,7 @@ SweepSetup SetupOf(const SweepArgs& a, const CalcRun& run) {
     s.pulseLimit = a.calc.pulseLimit;
     s.threads = a.calc.threads;
     s.belowGround = a.calc.belowGround;
+    s.stop = a.stop;
     return s;
 }
 
@@ -228,7 +233,7 @@ int RunRange(const CommandLine& args, const SweepArgs& a, CalcRun& run, Platform
     const int m = SwrMinimum(swr);
     Bandwidth bands[2] = {{1.5, std::nullopt}, {2.0, std::nullopt}};
     for (Bandwidth& b : bands)
-        if (m >= 0 && swr[m].swr < b.threshold) b.band = SwrBandwidth(swr, m, b.threshold);
+        if (m >= 0 && swr.size() >= 2 && swr[m].swr < b.threshold) b.band = SwrBandwidth(swr, m, b.threshold);
 
     const std::string text = TableText(out, fm, refR, refX);
     std::string error;
@@ -275,7 +280,7 @@ int RunRange(const CommandLine& args, const SweepArgs& a, CalcRun& run, Platform
                                                     TodayText()),
                               platform) &&
                 saved;
-    if (!error.empty()) return args.Error(error, 1);
+    if (!error.empty()) return args.Error(error, out.stopped ? kInterruptedExit : 1);
     return saved ? 0 : 1;
 }
 
@@ -289,6 +294,7 @@ int RunResonance(const CommandLine& args, const SweepArgs& a, CalcRun& run) {
     SweepGraphs graphs(SweepAround(start, first.grid), kMatchOff, run.ground.refR, run.ground.refX, start);
     const bool found = graphs.ResonanceSearch(runner);
     PrintMessages(graphs.messages);
+    if (runner.StopRequested()) return args.Error("stopped", kInterruptedExit);
 
     const ExtraPoint& at = graphs.table().main[kSweepMiddle].point;
     const bool known = at.state == kPointComputed;
@@ -337,6 +343,8 @@ int RunSweep(const CommandLine& args) {
     CalcRun run;
     if (!LoadAntennaFile(a.calc.file, *run.description, run.ground, run.comment, platform)) return 2;
     ApplyCalcOptions(a.calc, run);
+    StopOnInterrupt interrupt;
+    a.stop = interrupt.flag();
     return a.resonance ? RunResonance(args, a, run) : RunRange(args, a, run, platform);
 }
 

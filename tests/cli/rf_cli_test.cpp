@@ -147,6 +147,8 @@ TEST(RfCli, TextShowsThePagesLabels) {
         {"stub --freq 14.05 --x 0", "Fo=14.050MHz (1/4wl)\n"},
         {"stub --freq 14.05 --length 0", "X         = -9.999999e+37 ohm\n"},
         {"lmatch --freq 14.05 --r 25", "series    = L 0.283uH (25.000Om)\nshunt     = C 226.555pF (-50.000Om)\n"},
+        {"lmatch --freq 14 --r 50 --x 10", "shunt     = none\n"},  // the series capacitor alone matches
+        {"lmatch --freq 14 --r 50", "no network needed\nseries    = none\nshunt     = none\n"},
         {"line --r 25 --x 10 --loss 1", "input SWR(50)="},
         {"stubmatch --r 25 --freq 14.05", "variant 1:\nL1 :0.0066wl (13.4 cm)\n"},
     };

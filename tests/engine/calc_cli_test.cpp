@@ -143,6 +143,11 @@ TEST(CalcCli, CtrlCStopsTheRunAndPrintsNothing) {
         EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args[1] << "\n" << r.err;
         EXPECT_FALSE(FileExists(csv)) << c.args[1];
     }
+    // A sweep keeps the points it finished and says it was stopped.
+    const CliRun sweep = Interrupted({"sweep", slow, "--pmax", "8192", "--from", "14", "--to", "14.3", "--step", "100"});
+    EXPECT_EQ(sweep.code, 130) << sweep.err;
+    EXPECT_NE(sweep.err.find("kavro-cli sweep: stopped"), std::string::npos) << sweep.err;
+    EXPECT_EQ(sweep.out.rfind("Freq(MHz)", 0), 0u) << sweep.out;
     std::remove(slow.c_str());
 }
 

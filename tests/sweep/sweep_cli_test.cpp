@@ -62,6 +62,12 @@ TEST(SweepCli, EveryPointIsTheCalculationAtItsFrequency) {
     }
 }
 
+TEST(SweepCli, OnePointHasNoBandwidth) {
+    const CliRun r = RunCli("sweep " + ExamplePath("yagi3_14150.kva") + " --from 14 --to 14.1 --step 200");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("bandwidth SWR<2.0: none\n"), std::string::npos) << r.out;
+}
+
 TEST(SweepCli, MatchedAtTheCentreTheSwrThereIs1) {
     const std::string csv = UniqueTemp("matched.csv");
     const std::string s1p = UniqueTemp("matched.s1p");
