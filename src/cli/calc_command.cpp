@@ -162,6 +162,7 @@ int RunCalc(const CommandLine& args) {
     CalcRun run;
     if (!LoadAntennaFile(options.file, *run.description, run.ground, run.comment, platform)) return 2;
     ApplyCalcOptions(options, run);
+    if (!CheckCanCreate(options.savePattern, platform)) return 1;
 
     CalcOutcome outcome;
     {

@@ -1,6 +1,7 @@
 #include "cli/calc_run.h"
 
 #include "engine/calculation.h"
+#include "model/file_io.h"
 #include "model/message_format.h"
 #include "model/platform.h"
 #include "results/sweep_table.h"
@@ -81,6 +82,12 @@ CalcOutcome RunCalculation(CalcRun& run, Platform& platform) {
         InitSweep(*run.result);
     }
     return OutcomeOf(o);
+}
+
+bool CheckCanCreate(const std::string& path, Platform& platform) {
+    if (path.empty() || CanCreateFile(path)) return true;
+    platform.ShowError("'%s' не могу создать!", path.c_str());
+    return false;
 }
 
 }  // namespace kavro::cli

@@ -80,4 +80,9 @@ CalcOutcome PrepareRun(CalcRun& run, Platform& platform, bool logOn);
 // and appends the elapsed time to the log.
 CalcOutcome RunCalculation(CalcRun& run, Platform& platform);
 
+// Before a long run: a file the run will write must be creatable ("'%s' не
+// могу создать!" otherwise), so that the work is not lost at the end. An
+// empty path is not asked for and passes.
+bool CheckCanCreate(const std::string& path, Platform& platform);
+
 }  // namespace kavro::cli

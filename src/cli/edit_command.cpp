@@ -17,6 +17,7 @@
 #include "model/platform.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -186,6 +187,19 @@ std::string ApplyStep(AntennaDescription& d, const std::string& name, const std:
     return {};
 }
 
+// What an edit may write: finite coordinates and radii, and a design frequency
+// that the file, with its six decimals, keeps above 0 when it was (a factor of
+// 1e300 leaves 1e-299 MHz, written as 0).
+bool Representable(const AntennaDescription& d, bool hadFrequency) {
+    if (!std::isfinite(d.frequency) || (hadFrequency && !(RoundTo6(d.frequency) > 0))) return false;
+    for (int i = 0; i < d.wireCount && i < kMaxWires; ++i) {
+        const Wire& w = d.wires[i];
+        for (double v : {w.X1, w.Y1, w.Z1, w.X2, w.Y2, w.Z2, w.R})
+            if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
 int RunEdit(const CommandLine& args) {
     if (args.operands().size() != 1) return args.UsageError("expects one antenna file");
     const std::string out = args.Value("--out");
@@ -195,11 +209,16 @@ int RunEdit(const CommandLine& args) {
     GroundSettings g;
     std::string comment;
     if (!LoadAntennaFile(args.operands()[0], *d, g, comment, platform)) return 2;
+    const bool hadFrequency = d->frequency > 0;
     for (const auto& [name, value] : args.Given()) {
         if (name == "--out") continue;
         const std::string refusal = ApplyStep(*d, name, value);
         if (!refusal.empty()) return args.Error(refusal, 2);
     }
+    if (!Representable(*d, hadFrequency))
+        return args.Error("the edited antenna has numbers out of range (a design frequency that would be "
+                          "written as 0, or a coordinate beyond the largest number); nothing was written",
+                          2);
     d->modified = 1;
     if (!SaveAntennaFile(out, *d, g, comment, platform)) return 1;
     std::printf("%s: %d wires, %s MHz\n", out.c_str(), d->wireCount, FormatTrimmed(d->frequency).c_str());

@@ -4,6 +4,7 @@
 // the best point so far is restored and written out.
 
 #include "cli/calc_options.h"
+#include "cli/calc_run.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/result_output.h"
@@ -561,11 +562,26 @@ int RunOptimise(const CommandLine& args) {
     AlignLinkedRows(*cal);
     if (!cal->Validate(platform) || !cal->Prepare(platform)) return 2;
     if (std::string why = ScanTooLong(*cal); !why.empty()) return args.Error(why, 2);
+    if (!CheckCanCreate(out, platform) || !CheckCanCreate(table, platform)) return 1;
 
     Engine engine;
     engine.allocateEngine(kDefaultPulseLimit);
     auto result = std::make_unique<CRes>();
     StartResultRow(*result, g);
+
+    if (cal->wCur != 0 && !cal->curPoint.empty()) {
+        // A current goal at a place the antenna does not have would count
+        // nothing in every trial: refused before the run.
+        WorkingCopy copy;
+        CalcLog quiet;
+        RecordingPlatform boxes;
+        CalculationParts parts{*d, g, copy, engine, *result, quiet};
+        if (SegmentWorkingCopy(parts, boxes).ok() && copy.get() != nullptr) {
+            const int pulse = ResolvePosition(*copy.get(), cal->curPoint);
+            if (pulse < 1 || pulse > engine.pulseTotal())
+                return args.Error("the current position '" + cal->curPoint + "' names no pulse of the antenna", 2);
+        }
+    }
 
     Outcome outcome;
     for (int i = 0; i < cal->rowCount; ++i) outcome.start.push_back(cal->rows[i].value);

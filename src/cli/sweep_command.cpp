@@ -207,12 +207,6 @@ void PointJson(Json& j, const ExtraPoint& p, double swr) {
     j.EndObject();
 }
 
-bool CheckCanCreate(const std::string& path, Platform& platform) {
-    if (path.empty() || CanCreateFile(path)) return true;
-    platform.ShowError("'%s' не могу создать!", path.c_str());
-    return false;
-}
-
 int RunRange(const CommandLine& args, const SweepArgs& a, CalcRun& run, Platform& platform) {
     const TableRange range = CheckTableRange(a.from, a.to, a.stepKHz);
     if (!range.ok) return args.Error("bad range: " + range.problem, 2);

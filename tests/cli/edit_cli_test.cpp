@@ -91,6 +91,7 @@ TEST(EditCli, ARefusedStepIsOneLineAndWritesNothing) {
         {"--stack 1.5,1,20,20", "HC and VC are whole numbers from 1"},
         {"--stack 2,1,20,20,3", "VT is 0, 1 or 2"},
         {"--move 1,0,0 --round 9", "--round 9"},  // a later step refused: the earlier one is not written either
+        {"--scale 1e300", "numbers out of range"},  // 1e-299 MHz would be written as 0
     };
     for (const auto& c : cases) {
         std::filesystem::remove(out);

@@ -172,6 +172,7 @@ TEST(OptimiseCli, RefusesBadRequestsBeforeRunning) {
         {yagi + " --vary element:1:width:1e-300 --scan --out " + out, "the scan of row 1 needs more than a million"},
         {yagi + " --vary height:0.0001:0:199 --scan --out " + out, "the scan of row 1 needs more than a million"},
         {Src("tests/fuzz/corpus_kvo/empty_table.kvo"), "has no variables"},
+        {yagi + " --vary height --weights cur=100 --current w9c --out " + out, "names no pulse of the antenna"},
     };
     for (const auto& c : cases) {
         const CliRun r = Cli("optimise " + c.args);
@@ -181,6 +182,11 @@ TEST(OptimiseCli, RefusesBadRequestsBeforeRunning) {
     }
     EXPECT_FALSE(std::filesystem::exists(out));
     std::filesystem::remove(cut);
+    // A file the run could not write is found before the run, not after it.
+    const CliRun lost = Cli("optimise " + yagi + " --vary height --out " + Tmp("no/such/folder/best.kva"));
+    EXPECT_EQ(lost.code, 1) << lost.out;
+    EXPECT_NE(lost.out.find("не могу создать!"), std::string::npos) << lost.out;
+    EXPECT_EQ(lost.out.find("trials computed"), std::string::npos) << lost.out;
 }
 
 TEST(OptimiseCli, HeightInFreeSpaceIsRefusedByTheStartChecks) {
