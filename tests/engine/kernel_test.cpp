@@ -190,7 +190,7 @@ TEST(FastSinCos, StaysWithinAFewUnitsOfTheLastPlaceAndPairsGiveTheSameBits) {
         // Either lane, next to any partner (in range or not), gives the one-argument bits.
         const double partner = xs[(i * 7919 + 13) % xs.size()];
         Double2 s2, c2;
-        SinCos2(Double2{x, partner}, s2, c2);
+        SinCosLanes<Double2, Bits2>(Double2{x, partner}, s2, c2);
         double sp, cp;
         SinCos(partner, sp, cp);
         EXPECT_EQ(std::bit_cast<uint64_t>(s2[0]), std::bit_cast<uint64_t>(s)) << x;

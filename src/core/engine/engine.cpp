@@ -76,13 +76,17 @@ bool Engine::allocateMatrix(CalcLog& log, bool clear, size_t extraBytes, const s
         ReleaseTable(s_.matRe);
         ReleaseTable(s_.matIm);
     }
-    // The whole request against what the system can still give: beyond it the
-    // kernel would end the program halfway through the fill.
-    const uint64_t request = (reuse ? 0 : 2 * cells * sizeof(float)) + extraBytes +
-                             (static_cast<size_t>(N) + 1) * sizeof(int);
-    const uint64_t available = availableMemory_ ? availableMemory_() : AvailableMemory();
-    if (available != kMemoryUnknown && (available < kMemoryReserve || request > available - kMemoryReserve))
-        return refuse();
+    // A new matrix against what the system can still give: beyond it the
+    // kernel would end the program halfway through the fill. A reused one
+    // adds only small tables, and the optimiser's many trials do not read the
+    // system's figures each time.
+    if (!reuse) {
+        const uint64_t request =
+            2 * cells * sizeof(float) + extraBytes + (static_cast<size_t>(N) + 1) * sizeof(int);
+        const uint64_t available = availableMemory_ ? availableMemory_() : AvailableMemory();
+        if (available != kMemoryUnknown && (available < kMemoryReserve || request > available - kMemoryReserve))
+            return refuse();
+    }
     try {
         // New storage is left as it comes: the fast fill writes every element,
         // and only the literal fill, which adds into elements, asks for zeros.

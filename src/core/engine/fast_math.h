@@ -82,14 +82,6 @@ __attribute__((always_inline)) inline void SqrtLanes(const Double2& x, Double2& 
     r = Double2{std::sqrt(x[0]), std::sqrt(x[1])};
 #endif
 }
-__attribute__((always_inline)) inline void SqrtLanes(const Double4& x, Double4& r) {
-    // Two halves, each exact; built lane-wise so the compiler keeps them in
-    // registers.
-    Double2 lo{x[0], x[1]}, hi{x[2], x[3]};
-    SqrtLanes(lo, lo);
-    SqrtLanes(hi, hi);
-    r = Double4{lo[0], lo[1], hi[0], hi[1]};
-}
 
 // The nearest multiple n of pi/2 to x in every lane, and n mod 4: adding
 // 1.5 * 2^52 rounds to an integer that lands in the low bits of the sum.
@@ -177,7 +169,5 @@ __attribute__((always_inline)) inline void SinCosLanes(const V& x, V& s, V& c) {
     }
     SinCosPolynomialLanes<V, B>(x, s, c);
 }
-
-inline void SinCos2(const Double2& x, Double2& s, Double2& c) { SinCosLanes<Double2, Bits2>(x, s, c); }
 
 }  // namespace kavro

@@ -120,7 +120,7 @@ template <class V>
 //   D = sqrt(|r|^2 + A^2) (thin wire: + 0, i.e. |r|);
 //   T3 += cos(kD) / D, T4 -= sin(kD) / D;
 //   T1 = 0 + w T3, T2 = 0 + w T4; re = length (T1 + 0), im = length T2.
-// The fast lanes take sine and cosine from SinCosLanes and multiply by 1/D;
+// The fast lanes take sine and cosine from SinCosFar and multiply by 1/D;
 // the library lanes take std::cos and std::sin and divide, as the
 // element-by-element fill does.
 template <class T, bool kLibrary, int K, bool kChecked, bool kTested>
@@ -319,14 +319,7 @@ template <class T>
         T::Sqrt(V(D3k + a2), D);
         const auto isZero = D == 0.0;
         for (int l = 0; l < kW; ++l) zero = zero || isZero[l];
-        const V kD = k * D;
-        SinCosPolynomialLanes<V, B>(kD, sn[g], cs[g]);
-        if (T::AnyOutside(kD))
-            for (int l = 0; l < kW; ++l) {
-                double sl, cl;
-                SinCos(kD[l], sl, cl);
-                sn[g][l] = sl, cs[g][l] = cl;
-            }
+        SinCosLanes<V, B>(V(k * D), sn[g], cs[g]);
         inv[g] = 1.0 / D;
     }
     if (zero) return false;
