@@ -22,8 +22,7 @@ std::vector<CombinedPiece> CombinedPieces(const AntennaDescription& d, int row) 
         piece.end1 = p.end1;
         piece.end2 = p.end2;
         piece.radius = p.radius;
-        const double dx = p.end2[0] - p.end1[0], dy = p.end2[1] - p.end1[1], dz = p.end2[2] - p.end1[2];
-        piece.length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        piece.length = Length(p.end1, p.end2);
         pieces.push_back(piece);
     }
     return pieces;

@@ -6,7 +6,6 @@
 #include "engine/loads.h"
 
 #include "engine/engine.h"
-#include "engine/vector_math.h"
 
 #include "model/antenna.h"
 #include "model/combined.h"

@@ -4,7 +4,6 @@
 
 #include "engine/engine.h"
 #include "engine/phase_clock.h"
-#include "engine/vector_math.h"
 
 #include "model/antenna.h"
 #include "model/combined.h"

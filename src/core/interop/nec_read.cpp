@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/loads.h"
-#include "engine/vector_math.h"
+#include "model/vec3_ops.h"
 #include "model/context.h"
 #include "model/message_format.h"
 #include "model/numeric.h"

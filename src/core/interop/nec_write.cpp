@@ -9,7 +9,6 @@
 
 #include "engine/engine.h"
 #include "engine/loads.h"
-#include "engine/vector_math.h"
 #include "model/combined.h"
 #include "model/message_format.h"
 #include "model/numeric.h"
