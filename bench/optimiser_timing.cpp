@@ -92,8 +92,15 @@ Timing RunWindow(kavro::gui::TMainWnd& w) {
     return t;
 }
 
+// A word for the shell, whatever it holds (the table lies under TMPDIR).
+std::string ShellWord(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 Timing RunCli(const std::string& table) {
-    const std::string command = std::string(KAVRO_CLI_PATH) + " optimise " + table + " 2>/dev/null";
+    const std::string command = ShellWord(KAVRO_CLI_PATH) + " optimise " + ShellWord(table) + " 2>/dev/null";
     const Clock::time_point start = Clock::now();
     FILE* p = ::popen(command.c_str(), "r");
     Timing t;

@@ -356,6 +356,9 @@ TEST(VariableTable, AllElementsOfAQuadAsksForTheAxesOnce) {
     }
     f.Attach();
     CACal& cal = *f.cal;
+    // What the axis box shows before it is asked (its picture) is what it is asked with.
+    ASSERT_TRUE(AllElementsAxisPreset(cal).has_value());
+    EXPECT_EQ(AllElementsAxisPreset(cal)->vary, (std::array<bool, 3>{true, true, true}));
     int asked = 0;
     auto choose = [&](const AxisChoice& preset) {
         ++asked;

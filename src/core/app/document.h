@@ -218,6 +218,9 @@ public:
     bool OpenPattern();   // K12Click
     bool SavePattern();   // K11Click
     FileRequest PatternSaveRequest() const;
+    FileRequest PatternOpenRequest() const;
+    // The folder of a pattern file read or written is where the next one is sought.
+    void RememberResultFolder(const std::string& path);
 
     // Table exports: the folder and names they propose.
     std::string TableFolder() const;

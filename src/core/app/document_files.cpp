@@ -47,14 +47,17 @@ bool MainDocument::OpenResultFile(const FileRequest& request, bool (MainDocument
 }
 
 void MainDocument::NoteResultFile(const std::string& path, bool ok) {
-    if (ok) settings_->resFolder = FolderOf(path);
+    if (ok) RememberResultFolder(path);
     if (!settings_->onlyKVA) NoteRecent(path, ok);
 }
 
-bool MainDocument::OpenPattern() {
-    return OpenResultFile(FileRequest{"Обзор:файлы ДН", "KAVRO FF file", "kvb", settings_->resFolder, ""},
-                          &MainDocument::LoadPattern);
+FileRequest MainDocument::PatternOpenRequest() const {
+    return FileRequest{"Обзор:файлы ДН", "KAVRO FF file", "kvb", settings_->resFolder, ""};
 }
+
+void MainDocument::RememberResultFolder(const std::string& path) { settings_->resFolder = FolderOf(path); }
+
+bool MainDocument::OpenPattern() { return OpenResultFile(PatternOpenRequest(), &MainDocument::LoadPattern); }
 
 FileRequest MainDocument::PatternSaveRequest() const {
     std::string name = ProposedPatternFileName(fileName);

@@ -11,6 +11,7 @@
 #include "optimiser/cacal.h"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -571,6 +572,44 @@ std::array<std::string, 3> AxisPartnerItems(int a, const std::array<bool, 3>& va
     return items;
 }
 
+namespace {
+
+// The order "Все элементы" takes the elements in: the reference group (the
+// reference element and those after it at interval 0) from its end, the
+// elements before it backwards, then those after it. `last` is the group's end.
+std::vector<int> AllElementsOrder(const CWGroupList& el, int& last) {
+    const int n = el.count;
+    const int ref = std::clamp(el.refIndex, 0, n - 1);
+    last = ref;
+    while (last + 1 < n && el.intervals[last + 1] == 0) ++last;
+    std::vector<int> order;
+    for (int e = last; e >= ref; --e) order.push_back(e);
+    for (int e = ref - 1; e >= 0; --e) order.push_back(e);
+    for (int e = last + 1; e < n; ++e) order.push_back(e);
+    return order;
+}
+
+std::array<double, 3> Dimensions(const CWGroupList& el, int e) { return {el.Width(e), el.Height(e), el.XDimension(e)}; }
+
+// The axes offered for an element of two or more dimensions: those it has.
+std::optional<AxisChoice> PresetOf(const std::array<double, 3>& dims) {
+    if (std::count_if(dims.begin(), dims.end(), [](double x) { return x != 0; }) < 2) return std::nullopt;
+    AxisChoice preset;
+    for (int a = 0; a < 3; ++a) preset.vary[a] = dims[a] != 0;
+    return preset;
+}
+
+}  // namespace
+
+std::optional<AxisChoice> AllElementsAxisPreset(const CACal& cal) {
+    if (cal.elements.count <= 0) return std::nullopt;
+    int last = 0;
+    for (int e : AllElementsOrder(cal.elements, last))
+        if (HasWidthAndHeight(cal, e))
+            if (std::optional<AxisChoice> preset = PresetOf(Dimensions(cal.elements, e))) return preset;
+    return std::nullopt;
+}
+
 bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& settings, const AxisChooser& chooseAxes) {
     if (cal.rowCount > 0 && !platform.AskYesNo(" Оптимизировать только все элементы?  ")) return false;
     DeleteAllRows(cal);
@@ -578,14 +617,9 @@ bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& sett
     const int n = el.count;
     if (n <= 0) return true;
     const int ref = std::clamp(el.refIndex, 0, n - 1);
-    // The reference group: the reference element and those after it at interval 0.
-    int last = ref;
-    while (last + 1 < n && el.intervals[last + 1] == 0) ++last;
+    int last = 0;
+    const std::vector<int> order = AllElementsOrder(el, last);
     const bool groupAtEnd = last == n - 1;
-    std::vector<int> order;
-    for (int e = last; e >= ref; --e) order.push_back(e);
-    for (int e = ref - 1; e >= 0; --e) order.push_back(e);
-    for (int e = last + 1; e < n; ++e) order.push_back(e);
 
     const bool abs = cal.absSteps != 0;
     auto step = [&](double v, double fraction, double percent) { return abs ? StepOf(std::fabs(v) * fraction) : percent; };
@@ -596,12 +630,9 @@ bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& sett
     for (int e : order) {
         if (cal.rowCount >= kMaxVarRows) break;
         if (HasWidthAndHeight(cal, e)) {
-            const std::array<double, 3> dims = {el.Width(e), el.Height(e), el.XDimension(e)};
-            const int nonZero = static_cast<int>(std::count_if(dims.begin(), dims.end(), [](double x) { return x != 0; }));
-            if (!asked && nonZero >= 2) {
-                AxisChoice preset;
-                for (int a = 0; a < 3; ++a) preset.vary[a] = dims[a] != 0;
-                choice = chooseAxes ? chooseAxes(preset) : preset;
+            const std::array<double, 3> dims = Dimensions(el, e);
+            if (const std::optional<AxisChoice> preset = PresetOf(dims); !asked && preset) {
+                choice = chooseAxes ? chooseAxes(*preset) : *preset;
                 asked = true;
             }
             std::array<int, 3> rowOf = {-1, -1, -1};

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kavro {
@@ -89,6 +90,9 @@ struct AllElementsSettings {
 // "Все элементы": rebuilds the table from the element model. False when the
 // user declined to replace a non-empty table.
 bool AllElements(CACal& cal, Platform& platform, const AllElementsSettings& settings, const AxisChooser& chooseAxes);
+// The axes "Все элементы" offers first: those of the first element, in its
+// order, with two or more dimensions; none when no element has two.
+std::optional<AxisChoice> AllElementsAxisPreset(const CACal& cal);
 
 // "Правка элемента": whether a row already varies this element parameter (the
 // element editor marks such cells and does not offer them).

@@ -187,7 +187,7 @@ void TMainWnd::OpenWebPage() {
 
 void TMainWnd::KC1Click() {
     TResCmpDlg dlg(*doc_, this);
-    if (chooseFileHook) dlg.chooseFile = [this](const FileRequest& r) { return chooseFileHook(r, false); };
+    dlg.chooseFile = [this](const FileRequest& r) { return ChooseOpenFile(r); };
     dlg.Show();
 }
 

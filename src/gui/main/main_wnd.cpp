@@ -35,10 +35,7 @@ TMainWnd::TMainWnd(Platform& platform, const Options& options, QWidget* parent)
     doc_ = std::make_unique<MainDocument>(platform_, *this, options_.programFolder, options_.screenWidth);
     runs_ = new RunController(*doc_, this);
     connect(runs_, &RunController::runStarted, this, &TMainWnd::IdleUpdate);
-    connect(runs_, &RunController::runFinished, this, [this] {
-        IdleUpdate();
-        emit calculationFinished();
-    });
+    connect(runs_, &RunController::runFinished, this, &TMainWnd::IdleUpdate);
 
     BuildPages();
     BuildMenus();
@@ -116,7 +113,6 @@ QAction* TMainWnd::action(const QString& name) const {
 }
 
 Grid* TMainWnd::grid(const QString& name) const { return findChild<Grid*>(name); }
-QWidget* TMainWnd::control(const QString& name) const { return findChild<QWidget*>(name); }
 
 // ====================================================================== DocumentView
 

@@ -56,7 +56,6 @@ public:
     // name, or one whose control is a button, throws std::out_of_range.
     QAction* action(const QString& name) const;
     Grid* grid(const QString& name) const;
-    QWidget* control(const QString& name) const;
     QTabWidget* pages() const { return pages_; }
     TGeometryPage* geometryPage() const { return geometry_; }
     TViewPage* viewPage() const { return view_; }
@@ -100,9 +99,6 @@ public:
     // The values the calculators open with: a focused load of the load table,
     // the current row of the results table, the calculation frequency.
     CalculatorOpening ToolsOpening() const;
-
-signals:
-    void calculationFinished();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

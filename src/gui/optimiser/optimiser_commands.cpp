@@ -44,7 +44,6 @@ OptimiserCommands::OptimiserCommands(TMainWnd& w, CommandMap& c) : QObject(&w), 
     showLater_ = new QTimer(this);
     showLater_->setSingleShot(true);
     connect(showLater_, &QTimer::timeout, this, &OptimiserCommands::ShowProgress);
-    connect(&runs, &RunController::progress, this, &OptimiserCommands::ShowProgress);
 }
 
 void OptimiserCommands::ShowProgress() {
@@ -76,7 +75,8 @@ void OptimiserCommands::ACalBtnClick() {
     }
     job_ = doc.StartOptimisation();
     if (!job_) return;
-    job_->published = [&runs] { runs.ReportProgress(0, 0); };
+    // Called on the run's thread: the window takes what was published on its own.
+    job_->published = [this] { QMetaObject::invokeMethod(this, &OptimiserCommands::ShowProgress, Qt::QueuedConnection); };
     job_->trialDone = trialObserver;
     shown_.invalidate();
     OptimiseJob* job = job_.get();
@@ -87,7 +87,6 @@ void OptimiserCommands::Finish() {
     showLater_->stop();
     w_.doc().FinishOptimisation(std::move(job_));
     w_.IdleUpdate();
-    emit optimisationFinished();
 }
 
 void OptimiserCommands::ACalResBtnClick() {
@@ -150,16 +149,8 @@ QImage RenderOptimiserBands(TMainWnd& w, const std::string&, std::string& error)
 QImage RenderOptimiserAxes(TMainWnd& w, const std::string&, std::string& error) {
     CACal* cal = Optimiser(w, error);
     if (!cal) return QImage();
-    // The axes of the first element with two dimensions, as "Все элементы" offers them.
-    AxisChoice preset;
-    for (int e = 0; e < cal->elements.count; ++e) {
-        const CWGroupList& el = cal->elements;
-        const std::array<double, 3> dims = {el.Width(e), el.Height(e), el.XDimension(e)};
-        if (std::count_if(dims.begin(), dims.end(), [](double x) { return x != 0; }) < 2) continue;
-        for (int a = 0; a < 3; ++a) preset.vary[a] = dims[a] != 0;
-        break;
-    }
-    TACalEleBox box(&w, preset);
+    // The axes "Все элементы" offers first.
+    TACalEleBox box(&w, AllElementsAxisPreset(*cal).value_or(AxisChoice{}));
     return GrabWindow(box);
 }
 

@@ -43,8 +43,6 @@ public:
 signals:
     // The window took what the run published and shows it.
     void progressShown();
-    // The best point is back in the document and the window shows it.
-    void optimisationFinished();
 
 private:
     // Shows what the run published, at most ten times a second:

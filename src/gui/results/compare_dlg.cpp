@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -131,21 +130,11 @@ void TResCmpDlg::Show() {
 }
 
 void TResCmpDlg::LoadBtnClick() {
-    if (!comparison_.canLoad()) return;
-    const FileRequest request{"Обзор:файлы ДН", "KAVRO FF file", "kvb", doc_.settings().resFolder, ""};
-    std::optional<std::string> path;
-    if (chooseFile) {
-        path = chooseFile(request);
-    } else {
-        const QString folder = Q(IsDirectory(request.folder) ? request.folder : doc_.programFolder());
-        QFileDialog dlg(this, Q(request.title), folder, QStringLiteral("KAVRO FF file (*.kvb *.KVB)"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setDefaultSuffix(QStringLiteral("kvb"));
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) path = S(dlg.selectedFiles().front());
-    }
+    if (!comparison_.canLoad() || !chooseFile) return;
+    const std::optional<std::string> path = chooseFile(doc_.PatternOpenRequest());
     if (!path) return;
     if (comparison_.Load(*path, doc_.platform()) == ResultComparison::LoadOutcome::Added)
-        doc_.settings().resFolder = FolderOf(*path);
+        doc_.RememberResultFolder(*path);
     Changed();
 }
 

@@ -57,7 +57,8 @@ public:
 
     const ResultComparison& comparison() const { return comparison_; }
 
-    // Replacements for the open and colour dialogs (tests, scripts); empty: the standard dialogs.
+    // The open dialog (the window's, or a replacement in tests and scripts); the
+    // colour dialog's replacement, empty: the standard one.
     std::function<std::optional<std::string>(const FileRequest&)> chooseFile;
     std::function<std::optional<uint32_t>(uint32_t current)> chooseColour;
 
