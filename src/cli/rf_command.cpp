@@ -200,24 +200,11 @@ int RunCoil(Inputs& in, Output& out) {
     return 0;
 }
 
-// A line type's name without the blanks around it (" КАТВ " is typed "КАТВ").
-std::string Trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return std::string();
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-std::optional<int> LineTypeNamed(const std::string& name) {
-    for (int i = 0; i < kLineTypeCount; ++i)
-        if (Trimmed(kLineTypes[i].name) == Trimmed(name)) return i;
-    return std::nullopt;
-}
-
 // The names of the line types, in lines of at most `width` characters.
 std::string LineTypeList(size_t width = 1000) {
     std::string names, line;
     for (const LineType& t : kLineTypes) {
-        const std::string n = Trimmed(t.name);
+        const std::string n(WithoutBlanks(t.name));
         if (!line.empty() && line.size() + n.size() + 2 > width) {
             names += line + ",\n";
             line.clear();
@@ -233,7 +220,7 @@ int RunStub(Inputs& in, Output& out) {
     StubInput s;
     const std::optional<double> f = in.Number("--freq", Positive, "above 0");
     if (in.Has("--line")) {
-        const std::optional<int> type = LineTypeNamed(in.Text("--line"));
+        const std::optional<int> type = FindLineType(in.Text("--line"));
         if (!type) return Bad(in, "--line: unknown line type '" + in.Text("--line") + "' (" + LineTypeList() + ")");
         s.lineType = *type;
     }

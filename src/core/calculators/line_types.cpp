@@ -25,9 +25,15 @@ const std::array<LineType, kLineTypeCount> kLineTypes = {{
     {"12DSFA", 0.88f, 50.0f},
 }};
 
+std::string_view WithoutBlanks(std::string_view s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
 std::optional<int> FindLineType(std::string_view name) {
     for (int i = 0; i < kLineTypeCount; ++i)
-        if (name == kLineTypes[i].name) return i;
+        if (WithoutBlanks(name) == WithoutBlanks(kLineTypes[i].name)) return i;
     return std::nullopt;
 }
 

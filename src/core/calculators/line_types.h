@@ -21,7 +21,11 @@ inline constexpr int kLineTypeCount = 20;
 
 extern const std::array<LineType, kLineTypeCount> kLineTypes;
 
-// Index of the type with exactly this name, nullopt when there is none.
+// A name without the blanks around it (the table pads some: " КАТВ ").
+std::string_view WithoutBlanks(std::string_view s);
+
+// Index of the type with this name, blanks around it or around the table's
+// name not counted (" КАТВ " is typed "КАТВ"); nullopt when there is none.
 std::optional<int> FindLineType(std::string_view name);
 
 }  // namespace kavro
