@@ -27,12 +27,6 @@ namespace kavro::gui {
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 }  // namespace
 
 // ====================================================================== goal details

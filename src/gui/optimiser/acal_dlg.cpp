@@ -79,12 +79,6 @@ private:
     const CACal& cal_;
 };
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on) {
     auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
     c->setObjectName(name);

@@ -66,9 +66,9 @@ void SetEditText(QLineEdit* e, const std::string& text) {
     if (e->text() != Q(text)) e->setText(Q(text));
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
+// Enter in the band and centre fields must not press a button.
+QPushButton* PlainButton(QWidget* parent, const char* name, const char* caption) {
+    QPushButton* b = Button(parent, name, QString::fromUtf8(caption));
     b->setAutoDefault(false);
     return b;
 }
@@ -77,8 +77,8 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 QHBoxLayout* WithUpDown(QWidget* field, QPushButton*& up, QPushButton*& down, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->addWidget(field, 1);
-    up = Button(parent, "Up", "\u25B2");
-    down = Button(parent, "Down", "\u25BC");
+    up = PlainButton(parent, "Up", "\u25B2");
+    down = PlainButton(parent, "Down", "\u25BC");
     for (QPushButton* b : {up, down}) {
         b->setFixedWidth(28);
         row->addWidget(b);
@@ -199,7 +199,7 @@ QWidget* TBwDispDlg::BuildPatternPage() {
     }
     RGPtn->button(2)->setChecked(true);
     connect(RGPtn, &QButtonGroup::idClicked, this, [this](int) { PBPtn->update(); });
-    ColorBtn = Button(page, "ColorBtn", "Цвет");
+    ColorBtn = PlainButton(page, "ColorBtn", "Цвет");
     connect(ColorBtn, &QPushButton::clicked, this, &TBwDispDlg::ColorBtnClick);
     setsRow->addStretch();
     setsRow->addWidget(ColorBtn);
@@ -293,15 +293,15 @@ QWidget* TBwDispDlg::BuildSettingsPage() {
 }
 
 void TBwDispDlg::BuildButtons() {
-    MeasBtn = Button(this, "MeasBtn", "Вся сетка");
-    TryBtn = Button(this, "TryBtn", "По 2 точкам");
-    HalfBtn = Button(this, "HalfBtn", "Дополнительные точки");
-    GetFoBtn = Button(this, "GetFoBtn", "Поиск резонанса");
+    MeasBtn = PlainButton(this, "MeasBtn", "Вся сетка");
+    TryBtn = PlainButton(this, "TryBtn", "По 2 точкам");
+    HalfBtn = PlainButton(this, "HalfBtn", "Дополнительные точки");
+    GetFoBtn = PlainButton(this, "GetFoBtn", "Поиск резонанса");
     GetFoBtn->setToolTip(QStringLiteral("- ближайшей F, на которой jX=0"));
-    PrintBtn = Button(this, "PrintBtn", "Печать");
+    PrintBtn = PlainButton(this, "PrintBtn", "Печать");
     PrintBtn->setToolTip(QStringLiteral("всех графиков на одном листе А4"));
-    StopBtn = Button(this, "StopBtn", "Остановить");
-    CloseBtn = Button(this, "CloseBtn", "Выход");
+    StopBtn = PlainButton(this, "StopBtn", "Остановить");
+    CloseBtn = PlainButton(this, "CloseBtn", "Выход");
     Progress = new QProgressBar(this);
     Progress->setObjectName("Progress");
     Progress->setTextVisible(true);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 namespace kavro::gui {
@@ -19,6 +20,12 @@ QLabel* Label(QWidget* parent, const QString& text, const char* name) {
     auto* l = new QLabel(text, parent);
     if (name) l->setObjectName(name);
     return l;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
 }
 
 QSlider* TrackBar(QWidget* parent, const char* name, int min, int max, int value, int ticks) {

@@ -1,6 +1,6 @@
 #pragma once
 // Small builders shared by the windows and dialogs: editable combo boxes with
-// their lists, labels, track bars, and the text conversions between Qt and core.
+// their lists, labels, buttons, track bars, and the text conversions between Qt and core.
 
 #include <QString>
 
@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 class QWidget;
 
@@ -23,6 +24,7 @@ QComboBox* Combo(QWidget* parent, const char* name, const char* const (&items)[N
     return Combo(parent, name, items, N);
 }
 QLabel* Label(QWidget* parent, const QString& text, const char* name = nullptr);
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption);
 QSlider* TrackBar(QWidget* parent, const char* name, int min, int max, int value, int ticks);
 // Sets the edit text only when it differs, so an unchanged text fires no change handler.
 void SetComboText(QComboBox* c, const std::string& text);
