@@ -246,11 +246,8 @@ void TGeometryPage::Apply(const Availability& a) {
     // Nothing on this page may change the antenna while a run is active.
     setEnabled(a.idle);
     DocBtn->setVisible(a.commentButton);
-    // Other windows may change the wavelength display.
-    if (ChkRmd->isChecked() != doc().wavelengthDisplay()) {
-        ChkRmd->setChecked(doc().wavelengthDisplay());
-        Grid2->gridModel()->Reload();
-    }
+    // Other windows may change the wavelength display (the box's handler reloads the table).
+    if (ChkRmd->isChecked() != doc().wavelengthDisplay()) ChkRmd->setChecked(doc().wavelengthDisplay());
 }
 
 // ------------------------------------------------------------------ tables

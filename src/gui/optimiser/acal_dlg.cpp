@@ -377,7 +377,6 @@ void TACalDlg::OKBtnClick() {
     Grid_->setFocus();
     OKBtn->setFocus();
     StoreSetup(cal_, switches());
-    doc_.optimiserLog = DispRes->isChecked();
     Platform& platform = doc_.platform();
     const bool ok = cal_.Validate(platform) && cal_.Prepare(platform);
     Refresh();
